@@ -1,0 +1,59 @@
+#include "skeleton/PoseRecord.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+void PutDouble(std::uint8_t*& out, double value)
+{
+    std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    for (int i = 0; i < 8; ++i)
+        *out++ = static_cast<std::uint8_t>(bits >> (8 * i));
+}
+
+double GetDouble(const std::uint8_t*& in)
+{
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i)
+        bits |= std::uint64_t(*in++) << (8 * i);
+    return std::bit_cast<double>(bits);
+}
+
+}  // namespace
+
+std::string PoseRecord::Name() const
+{
+    return std::string(name, std::find(name, name + kNameSize, '\0'));
+}
+
+void PoseRecord::SetName(const std::string& text)
+{
+    std::memset(name, 0, kNameSize);
+    std::memcpy(name, text.data(), std::min(text.size(), kNameSize - 1));
+}
+
+void PoseRecord::ToBytes(std::uint8_t* out) const
+{
+    std::memcpy(out, name, kNameSize);
+    out += kNameSize;
+    for (const auto& origin : boneOrigins)
+        for (double v : origin)
+            PutDouble(out, v);
+    for (const auto& angles : boneAngles)
+        for (double v : angles)
+            PutDouble(out, v);
+}
+
+void PoseRecord::FromBytes(const std::uint8_t* in)
+{
+    std::memcpy(name, in, kNameSize);
+    in += kNameSize;
+    for (auto& origin : boneOrigins)
+        for (double& v : origin)
+            v = GetDouble(in);
+    for (auto& angles : boneAngles)
+        for (double& v : angles)
+            v = GetDouble(in);
+}

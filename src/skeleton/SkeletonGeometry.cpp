@@ -1,0 +1,98 @@
+// Joint positions, bone ends and up vectors in pose axes.
+
+#include <cmath>
+
+#include "skeleton/SkeletonModel.h"
+
+double PlaneAngle(double x, double y)
+{
+    if (x == 0.0)
+        return y < 0.0 ? kThreeQuarterTurn : kQuarterTurn;
+    if (x > 0.0)
+        return y < 0.0 ? -std::atan(-y / x) : std::atan(y / x);
+    if (y < 0.0)
+        return std::atan(-y / -x) - kHalfTurn;
+    return kHalfTurn - std::atan(y / -x);
+}
+
+double WrapAngle(double angle)
+{
+    while (angle > kFullTurn)
+        angle -= kFullTurn;
+    while (angle < -kFullTurn)
+        angle += kFullTurn;
+    return angle;
+}
+
+C3dMatrix PoseRotation(const Vec3d& angles)
+{
+    C3dMatrix rx = C3dMatrix::RotationX(DegreesFromRadians(angles.x));
+    C3dMatrix ry = C3dMatrix::RotationY(DegreesFromRadians(angles.y));
+    C3dMatrix rz = C3dMatrix::RotationZ(DegreesFromRadians(angles.z));
+    return (ry * rz) * rx;
+}
+
+C3dMatrix PoseRotation(const double angles[3])
+{
+    return PoseRotation(Vec3d(angles[0], angles[1], angles[2]));
+}
+
+BoneEndResult SkeletonModel::BoneEnd(const Vec3d& start, const Vec3d& angles, double length)
+{
+    C3dMatrix m = PoseRotation(angles);
+    return {(m * Vec3d(length, 0, 0) + start).ToFloat(), (m * Vec3d(0, 1, 0)).ToFloat()};
+}
+
+namespace {
+
+Vec3d Origin(const double origin[3])
+{
+    return {origin[0], origin[1], origin[2]};
+}
+
+// Table axes to pose axes.
+Vec3d FromTable(const Vector3& offset)
+{
+    return {-offset.z, offset.x, offset.y};
+}
+
+}  // namespace
+
+Vector3 SkeletonModel::DefaultJointPosition(int j) const
+{
+    if (!poseValid) {
+        if (j == 0)
+            return FromTable(DefaultJointOffsets[0]).ToFloat();
+        return (Vec3d(DefaultJointPosition(JointParents[j])) + FromTable(DefaultJointOffsets[j])).ToFloat();
+    }
+    if (j == 0)
+        return Origin(workPose.boneOrigins[8]).ToFloat();
+    int b = JointInboundBone(j);
+    return BoneEnd(Origin(workPose.boneOrigins[b]), Origin(workPose.boneAngles[b]), DefaultBoneLength(b)).end;
+}
+
+Vector3 SkeletonModel::PoseJointPosition(int j, const PoseRecord& pose) const
+{
+    if (j == 0)
+        return Origin(pose.boneOrigins[8]).ToFloat();
+    int b = JointInboundBone(j);
+    Vector3 start = PoseJointPosition(BoneJointTable[b][0], pose);
+    return BoneEnd(start, Origin(pose.boneAngles[b]), bones[b].length).end;
+}
+
+Vector3 SkeletonModel::PoseBoneUp(int b, const PoseRecord& pose) const
+{
+    return BoneEnd(Origin(pose.boneOrigins[b]), Origin(pose.boneAngles[b]), 1.0).up;
+}
+
+Vector3 SkeletonModel::BoneUp(int b) const
+{
+    if (poseValid)
+        return PoseBoneUp(b, workPose);
+    const Vector3& a = DefaultJointOffsets[BoneJointTable[b][0]];
+    const Vector3& c = DefaultJointOffsets[BoneJointTable[b][1]];
+    Vec3d d = Vec3d(c) - Vec3d(a);
+    Vec3d v = Normalize(Vec3d(d.z, d.x, d.y));
+    Vec3d u(v.x, -v.z, v.y);
+    return (u + Vec3d(a)).ToFloat();
+}

@@ -1,0 +1,143 @@
+#pragma once
+// The one model object of a run: the 38 joints and 37 bones of the fixed
+// skeleton, the mesh-node switches, the imported mesh, the dividing plane,
+// the generated (posed) model and the reference skeleton, with the skeleton's
+// geometry and posing.
+//
+// Pose axes are the axes of pose records; scene axes are pose axes with x
+// negated. Several megabytes: keep it on the heap.
+
+#include <array>
+#include <cstdarg>
+#include <string>
+
+#include "kit/C3dScene.h"
+#include "skeleton/Bone.h"
+#include "skeleton/GeneratedModel.h"
+#include "skeleton/Joint.h"
+#include "skeleton/ModelOwner.h"
+#include "skeleton/PoseRecord.h"
+#include "skeleton/ReferenceSkeleton.h"
+#include "skeleton/SkeletonTables.h"
+
+// End point and up vector of a bone turned by three angles.
+struct BoneEndResult {
+    Vector3 end;
+    Vector3 up;
+};
+
+// The angle constants of pose capture.
+constexpr double kHalfTurn = 3.1415926838;
+constexpr double kFullTurn = 6.2831853676;
+constexpr double kQuarterTurn = 1.5707963419;
+constexpr double kThreeQuarterTurn = 4.7123890257;
+
+// The angle of the point (x, y), with the capture's own constants.
+double PlaneAngle(double x, double y);
+// Brings an angle into [-kFullTurn, kFullTurn] by whole turns.
+double WrapAngle(double angle);
+// M = (Ry(ay) * Rz(az)) * Rx(ax) for angles in radians, each taken through
+// degrees as the kit builds rotations.
+C3dMatrix PoseRotation(const double angles[3]);
+C3dMatrix PoseRotation(const Vec3d& angles);
+
+class SkeletonModel {
+public:
+    SkeletonModel();
+    ~SkeletonModel();
+    SkeletonModel(const SkeletonModel&) = delete;
+    SkeletonModel& operator=(const SkeletonModel&) = delete;
+
+    void Initialise();
+    void SetReferenceFrame(C3dFrame* frame);
+    void SetWorkPose(const PoseRecord& pose);
+    void ApplyActiveMeshNodes();
+    bool CreateJoint(int j, const Vector3& where);
+    bool PlaceJoint(int j, const Vector3& where);
+    bool CreateBone(int b, const Vector3& upVector);
+    bool UpdateBone(int b, const Vector3& upVector);
+
+    // Walks with the cursor protocol: start at -1 and pass it back unchanged.
+    bool NextJointPair(bool forward, bool enabledOnly, int& cursor, int& parent, int& joint) const;
+    bool NextJointFlat(bool forward, bool enabledOnly, int& cursor, int& parent, int& joint) const;
+    bool NextJoint(bool forward, bool enabledOnly, int& cursor, int& parent, int& joint) const;
+    bool NextBone(bool forward, bool enabledOnly, int& cursor, int& bone) const;
+
+    // Geometry in pose axes.
+    Vector3 DefaultJointPosition(int j) const;
+    Vector3 PoseJointPosition(int j, const PoseRecord& pose) const;
+    static BoneEndResult BoneEnd(const Vec3d& start, const Vec3d& angles, double length);
+    Vector3 PoseBoneUp(int b, const PoseRecord& pose) const;
+    Vector3 BoneUp(int b) const;
+
+    double BoneLength(int b) const;
+    int InboundBoneOf(const Joint& joint) const { return JointInboundBone(joint.index); }
+    Bone* BoneOf(const Joint& joint);
+    Bone* FindBoneByShape(const C3dFrame* frame);
+    Joint* FindJointByShape(const C3dFrame* frame);
+    bool IsBoneShape(const C3dFrame* frame) { return FindBoneByShape(frame) != nullptr; }
+
+    // The scene tree of the skeleton's shapes: each joint hangs under its
+    // parent joint (the scene for the root, or for every joint when joints
+    // are not hierarchical), each bone under its end joint, so moving a joint
+    // carries everything below it.
+    C3dFrame* JointParentFrame(int j) const;
+    C3dFrame* BoneParentFrame(int b) const;
+    // Hangs every joint and bone and the dividing plane into the scene tree
+    // and its shape list.
+    void HangShapes(C3dScene& scene);
+
+    // Posing.
+    int BuildSkeleton();
+    int ApplyPose(const PoseRecord& pose);
+    int CapturePose(PoseRecord& pose, int makeParts);
+    void LengthsFromPose(const PoseRecord& pose, double lengths[kBoneCount]) const;
+    void RefitInboundBone(int j);
+    // Moves joint j by a delta in scene axes under the rigid-bone rule, then
+    // refits its inbound bone. Joints below it follow through the frame tree.
+    void MoveJoint(int j, const Vec3d& delta);
+    void SetRigidBones(int on) { rigidBones = on; }
+    void GetBoneLengths(double lengths[kBoneCount]) const;
+    void SetBoneLengths(const double lengths[kBoneCount]);
+    void RestoreDefaultLengths();
+    bool SetActiveMeshNodes(const int switches[kMeshNodeCount]);
+    bool GetActiveMeshNodes(int switches[kMeshNodeCount]) const;
+    void SetPlaneVisible(int on);
+    // Moves the skeleton so that the root joint sits at the scene origin and
+    // the imported model keeps its place relative to it.
+    void HipsToOrigin();
+    // Default lengths, then the work pose again.
+    void RestoreDefaults();
+
+    // The generated model and the reference points follow the current pose.
+    int UpdateGeneratedModel();
+
+    int exporting = 0;
+    C3dFrame* sceneFrame = nullptr;
+    int poseValid = 0;
+    PoseRecord workPose;
+    int rigidBones = 1;
+    int hierarchical = 1;
+    Joint joints[kJointCount];
+    Bone bones[kBoneCount];
+    int activeMeshNodes[kMeshNodeCount] = {};
+    BodyElement importedModel;
+    int normalizePoses = 0;
+    PoseRecord bonePose;
+    int planeVisible = 0;
+    BodyElement dividingPlane;
+    ModelOwner* owner = nullptr;
+    int showGenerated = 0;
+    GeneratedModel generatedModel;
+    ReferenceSkeleton referenceSkeleton;
+
+private:
+    void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    bool Ask(const std::string& question);
+    // Turns bone b's part vertices into its rest frame (the part-building step
+    // of a capture).
+    void BuildBodyPart(int b, const Vec3d& origin, const C3dMatrix& undoY, const C3dMatrix& undoZ,
+                       const C3dMatrix& undoX);
+    void BuildDividingPlane();
+    Vector3 ScenePosition(const Joint& joint) const;
+};

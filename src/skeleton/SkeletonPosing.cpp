@@ -1,0 +1,220 @@
+// Building the skeleton's visuals, applying poses (forward kinematics),
+// capturing them back (three angles per bone) and moving joints.
+
+#include <cstring>
+
+#include "skeleton/SkeletonModel.h"
+
+namespace {
+
+Vec3d NegateX(const Vec3d& v)
+{
+    return {-v.x, v.y, v.z};
+}
+
+}  // namespace
+
+Vector3 SkeletonModel::ScenePosition(const Joint& joint) const
+{
+    return joint.shape->GetPosition(sceneFrame);
+}
+
+int SkeletonModel::BuildSkeleton()
+{
+    ApplyActiveMeshNodes();
+    int cursor = -1, parent = 0, j = 0;
+    while (NextJointPair(true, false, cursor, parent, j))
+        CreateJoint(j, NegateX(DefaultJointPosition(j)).ToFloat());
+    int b = 0;
+    cursor = -1;
+    while (NextBone(true, false, cursor, b))
+        CreateBone(b, NegateX(BoneUp(b)).ToFloat());
+    if (!poseValid) {
+        CapturePose(workPose, 0);
+        poseValid = 1;
+    }
+    BuildDividingPlane();
+    return 0;
+}
+
+void SkeletonModel::BuildDividingPlane()
+{
+    // A slab 64 wide, 0.2 thick and 64 deep, thin along y.
+    static const Vector3 corners[8] = {
+        {-32, -0.1f, -32}, {-32, -0.1f, 32}, {32, -0.1f, 32}, {32, -0.1f, -32},
+        {-32, 0.1f, -32},  {-32, 0.1f, 32},  {32, 0.1f, 32},  {32, 0.1f, -32},
+    };
+    static const std::int32_t faces[] = {4, 0, 3, 2, 1, 4, 3, 7, 6, 2, 4, 4, 5, 6, 7,
+                                         4, 0, 1, 5, 4, 4, 0, 4, 7, 3, 4, 2, 6, 5, 1, 0};
+    auto plane = std::make_unique<C3dImportShape>();
+    plane->AddFaces(8, corners, faces, std::size(faces));
+    plane->SetPosition(sceneFrame, {0, 0, 0});
+    plane->SetName("dividing plane");
+    dividingPlane.shape = std::move(plane);
+    dividingPlane.SetEnabled(dividingPlane.enabled);
+    dividingPlane.SetAccent(dividingPlane.accent);
+}
+
+int SkeletonModel::ApplyPose(const PoseRecord& pose)
+{
+    ApplyActiveMeshNodes();
+    if (!normalizePoses) {
+        double lengths[kBoneCount];
+        LengthsFromPose(pose, lengths);
+        SetBoneLengths(lengths);
+    }
+    int cursor = -1, parent = 0, j = 0;
+    while (NextJointPair(true, false, cursor, parent, j))
+        PlaceJoint(j, NegateX(PoseJointPosition(j, pose)).ToFloat());
+    int b = 0;
+    cursor = -1;
+    while (NextBone(true, false, cursor, b))
+        UpdateBone(b, NegateX(PoseBoneUp(b, pose)).ToFloat());
+    UpdateGeneratedModel();
+    return 0;
+}
+
+void SkeletonModel::LengthsFromPose(const PoseRecord& pose, double lengths[kBoneCount]) const
+{
+    std::copy(DefaultBoneLengths, DefaultBoneLengths + kBoneCount, lengths);
+    bool known[kJointCount] = {};
+    Vec3d where[kJointCount];
+    for (int b = 0; b < kBoneCount; ++b) {
+        int start = BoneJointTable[b][0];
+        known[start] = true;
+        where[start] = {pose.boneOrigins[b][0], pose.boneOrigins[b][1], pose.boneOrigins[b][2]};
+    }
+    for (int b = 0; b < kBoneCount; ++b) {
+        int start = BoneJointTable[b][0], end = BoneJointTable[b][1];
+        if (known[start] && known[end])
+            lengths[b] = Length(where[end] - where[start]);
+    }
+}
+
+int SkeletonModel::CapturePose(PoseRecord& pose, int makeParts)
+{
+    std::memset(pose.name, 0, sizeof pose.name);
+    for (int b = 0; b < kBoneCount; ++b) {
+        Bone& bone = bones[b];
+        double ax = 0, ay = 0, az = 0;
+        Vec3d origin;
+        if (bone.shape) {
+            Vector3 direction, upVector;
+            bone.shape->GetOrientation(sceneFrame, direction, upVector);
+            Vec3d u = NegateX(Normalize(Vec3d(upVector)));
+            origin = NegateX(ScenePosition(*bone.startJoint));
+            Vec3d d = NegateX(ScenePosition(*bone.endJoint)) - origin;
+
+            ay = WrapAngle(PlaneAngle(d.x, d.z));
+            C3dMatrix undoY = C3dMatrix::RotationY(DegreesFromRadians(-ay));
+            d = undoY * d;
+            u = undoY * u;
+            az = WrapAngle(kFullTurn - PlaneAngle(d.x, d.y));
+            C3dMatrix undoZ = C3dMatrix::RotationZ(DegreesFromRadians(-az));
+            d = undoZ * d;
+            u = undoZ * u;
+            ax = WrapAngle(PlaneAngle(u.z, u.y) - kQuarterTurn);
+            C3dMatrix undoX = C3dMatrix::RotationX(DegreesFromRadians(-ax));
+            if (makeParts == 1)
+                BuildBodyPart(b, origin, undoY, undoZ, undoX);
+        }
+        pose.boneOrigins[b][0] = origin.x;
+        pose.boneOrigins[b][1] = origin.y;
+        pose.boneOrigins[b][2] = origin.z;
+        pose.boneAngles[b][0] = ax;
+        pose.boneAngles[b][1] = ay;
+        pose.boneAngles[b][2] = az;
+    }
+    if (normalizePoses == 1) {
+        // Store the origins the joints would have with the default lengths.
+        double saved[kBoneCount];
+        GetBoneLengths(saved);
+        RestoreDefaultLengths();
+        Vector3 where[kJointCount];
+        for (int j = 0; j < kJointCount; ++j)
+            where[j] = PoseJointPosition(j, pose);
+        for (int b = 0; b < kBoneCount; ++b) {
+            const Vector3& start = where[BoneJointTable[b][0]];
+            pose.boneOrigins[b][0] = start.x;
+            pose.boneOrigins[b][1] = start.y;
+            pose.boneOrigins[b][2] = start.z;
+        }
+        SetBoneLengths(saved);
+        ApplyPose(pose);
+    }
+    return 1;
+}
+
+void SkeletonModel::BuildBodyPart(int b, const Vec3d& origin, const C3dMatrix& undoY, const C3dMatrix& undoZ,
+                                  const C3dMatrix& undoX)
+{
+    Bone& bone = bones[b];
+    if (!bone.IsActive())
+        return;
+    if (bone.HasBodyPart() && !Ask("OK to overwrite '" + BoneName(b) + "'?"))
+        return;
+    bone.mesh.texCoordCount = 0;
+    bone.mesh.vertexCount = 0;
+    bone.mesh.triangleCount = 0;
+    const C3dMatrix toRest = (undoX * undoZ) * undoY;
+    const ModelMesh& imported = importedModel.mesh;
+    for (int v = bone.partVertices.FindSetRun(0, 1); v >= 0; v = bone.partVertices.FindSetRun(v + 1, 1)) {
+        Vec3d w = NegateX(imported.vertices[v]) - origin;
+        bone.mesh.vertices[v] = (toRest * w).ToFloat();
+        ++bone.mesh.vertexCount;
+    }
+}
+
+void SkeletonModel::RefitInboundBone(int j)
+{
+    if (j < 1 || j >= kJointCount)
+        return;
+    Bone& bone = bones[JointInboundBone(j)];
+    if (!bone.shape || !bone.startJoint->shape || !bone.endJoint->shape)
+        return;
+    Vec3d a = bone.startJoint->shape->GetPosition(bone.referenceFrame);
+    Vec3d b = bone.endJoint->shape->GetPosition(bone.referenceFrame);
+    bone.direction = Normalize(b - a).ToFloat();
+    bone.WritePlacement();
+    bone.SetLength(Length(b - a));
+}
+
+void SkeletonModel::MoveJoint(int j, const Vec3d& delta)
+{
+    if (j < 0 || j >= kJointCount || !joints[j].shape)
+        return;
+    Joint& joint = joints[j];
+    Bone* inbound = BoneOf(joint);
+    if (inbound)
+        inbound->ReadPlacement();
+    Vec3d p = ScenePosition(joint);
+    Vec3d target = p + delta;
+    if (rigidBones && inbound && inbound->startJoint->shape) {
+        // Slide on the sphere of the bone's length around the parent joint.
+        Vec3d start = ScenePosition(*inbound->startJoint);
+        Vec3d v = target - start;
+        double distance = Length(v);
+        target = distance == 0.0 ? p : start + v * (inbound->length / distance);
+    }
+    joint.shape->SetPosition(sceneFrame, target.ToFloat());
+    RefitInboundBone(j);
+}
+
+void SkeletonModel::HipsToOrigin()
+{
+    Joint& root = joints[0];
+    if (!root.shape)
+        return;
+    Vec3d hips = ScenePosition(root);
+    root.shape->SetPosition(root.shape->GetParent(), {0, 0, 0});
+    if (C3dImportShape* model = importedModel.Shape()) {
+        Vec3d where = model->GetPosition(sceneFrame);
+        model->SetPosition(model->GetParent(), (where - hips).ToFloat());
+    }
+}
+
+void SkeletonModel::RestoreDefaults()
+{
+    RestoreDefaultLengths();
+    ApplyPose(workPose);
+}
