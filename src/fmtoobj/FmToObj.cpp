@@ -1,0 +1,112 @@
+#include "fmtoobj/FmToObj.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "flexmodel/FlexChunkWalk.h"
+#include "fmtoobj/FmToObjOptions.h"
+#include "fmtoobj/ObjWriter.h"
+#include "fmtoobj/PointReport.h"
+
+namespace {
+
+constexpr const char* kOptionsText =
+    "Options:\n"
+    "    /f framename    Export the specified animation frame (else 1st frame)\n"
+    "    /g              Export with Vardelin-friendly model orientation\n"
+    "    /m hexmask      Export only the specified meshnodes (else all nodes)\n"
+    "    /p              Export each meshnode to a separate file (else 1 file)\n"
+    "    /x              Output extended reference and skeleton info (else just mesh)\n"
+    "    /2              Transpose coordinates for import into TrueSpace 2 (else normal)\n"
+    "    /4              Transpose coordinates for import into Poser 4 (else normal)\n"
+    "    file,fm         Name of the input file (else tris.fm)\n";
+
+int Fatal(std::FILE* console, const std::string& message, int exitCode = -1)
+{
+    if (!message.empty())
+        std::fprintf(console, "\nFATAL: %s\n", message.c_str());
+    return exitCode;
+}
+
+int UsageError(std::FILE* console, const char* program, const std::string& message, int exitCode = -1)
+{
+    std::fprintf(console, "\nProgram: %s\n", program);
+    std::fprintf(console, " Version 1.1\n");
+    std::fprintf(console, "Purpose: Export a single frame of a Heretic II FlexModel as Wavefront .OBJ\n");
+    std::fprintf(console, "\nUsage:\n");
+    std::fprintf(console, "%s [/f framename] [/m hexmask] [/p] [/x] file.fm\n", program);
+    std::fputs(kOptionsText, console);
+    std::fputs("Output file name is frame name + hexmask + .obj\n", console);
+    return Fatal(console, message, exitCode);
+}
+
+enum class ReadOutcome { Read, OutOfMemory, ReadError };
+
+ReadOutcome ReadWhole(std::FILE* file, std::vector<std::uint8_t>& image)
+{
+    try {
+        std::uint8_t block[65536];
+        std::size_t got;
+        while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+            image.insert(image.end(), block, block + got);
+    } catch (const std::bad_alloc&) {
+        return ReadOutcome::OutOfMemory;
+    }
+    return std::ferror(file) ? ReadOutcome::ReadError : ReadOutcome::Read;
+}
+
+}  // namespace
+
+int RunFmToObj(int argc, char** argv, std::FILE* console)
+{
+    const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "fmtoobj";
+    std::fprintf(console, "Executing %s\n", program);
+
+    FmToObjOptions options;
+    std::string usageError = ParseFmToObjArguments(argc, argv, options);
+    if (!usageError.empty())
+        return UsageError(console, program, usageError);
+
+    std::fprintf(console, "Opening model file: %s\n", options.inputPath.c_str());
+    errno = 0;
+    std::FILE* file = std::fopen(options.inputPath.c_str(), "rb");
+    if (file == nullptr) {
+        // The error number is the exit code; 0 would report the failure as success.
+        int code = errno != 0 ? errno : -1;
+        return UsageError(console, program, "Can't open model file", code);
+    }
+    std::vector<std::uint8_t> image;
+    ReadOutcome outcome = ReadWhole(file, image);
+    std::fclose(file);
+    if (outcome == ReadOutcome::OutOfMemory)
+        return Fatal(console, "Can't allocate memory to read model");
+    if (outcome == ReadOutcome::ReadError)
+        return Fatal(console, "Can't read model file");
+
+    FlexWalkResult walk = WalkFlexChunks(image, options.frameName, console);
+    if (!walk.Ok())
+        return Fatal(console, walk.error);
+    const FlexModelView& model = walk.model;
+    const std::string& frameName = model.Layout().frameName;
+    std::fprintf(console, "\n");
+
+    auto write = [&](unsigned long mask) {
+        if (std::optional<std::string> written = WriteObjFile(model, frameName, mask, options.Axis()))
+            std::fprintf(console, "Wrote: %s\n", written->c_str());
+    };
+    if (options.perNode) {
+        for (int n = 0; n < model.MeshNodeCount(); ++n)
+            if ((options.mask >> n) & 1ul)
+                write(1ul << n);
+    } else {
+        write(options.mask);
+    }
+
+    if (options.extended)
+        PrintPointReport(console, model);
+    return 0;
+}

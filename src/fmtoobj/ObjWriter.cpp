@@ -1,0 +1,166 @@
+#include "fmtoobj/ObjWriter.h"
+
+#include <cmath>
+
+#include "flexmodel/FlexGlCommands.h"
+#include "flexmodel/FlexQuantise.h"
+
+namespace {
+
+// Group names of the mesh nodes; node 14 has always been called "Node41".
+constexpr const char* kNodeNames[kFlexMeshNodeCount] = {
+    "Node0", "Node1", "Node2",  "Node3",  "Node4",  "Node5",  "Node6",  "Node7",
+    "Node8", "Node9", "Node10", "Node11", "Node12", "Node13", "Node41", "Node15",
+};
+
+bool IsControl(char c)
+{
+    unsigned char u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+}
+
+// A frame name as a line of .obj text: a control character (a line break
+// above all) would split the line, so each becomes '_'.
+std::string ObjText(const std::string& name)
+{
+    std::string text = name;
+    for (char& c : text)
+        if (IsControl(c))
+            c = '_';
+    return text;
+}
+
+bool Picked(unsigned long mask, int node)
+{
+    return (mask >> node) & 1ul;
+}
+
+void WriteVertex(std::FILE* out, const FlexVec3& p, AxisMode axis)
+{
+    switch (axis) {
+    case AxisMode::TrueSpace2:
+        std::fprintf(out, "v  %8.4f %8.4f %8.4f\n", p.x, p.z, p.y);
+        break;
+    case AxisMode::Poser4:
+        std::fprintf(out, "v  %8.4f %8.4f %8.4f\n", p.y, p.z, p.x);
+        break;
+    case AxisMode::Vardelin:
+        std::fprintf(out, "v  %8.4f %8.4f %8.4f\n", -p.x, p.y, p.z);
+        break;
+    case AxisMode::Plain:
+        std::fprintf(out, "v  %8.4f %8.4f %8.4f\n", p.x, p.y, p.z);
+        break;
+    }
+}
+
+void WriteTextureVertex(std::FILE* out, const FlexGlVertex& v, AxisMode axis)
+{
+    switch (axis) {
+    case AxisMode::TrueSpace2:
+        // Whole skin pixels, mirrored left to right.
+        std::fprintf(out, "vt %8.4f %8.4f\n", 255.0 - std::trunc(static_cast<double>(v.s * 256.0f)),
+                     static_cast<double>(v.t * 256.0f));
+        break;
+    case AxisMode::Poser4:
+        std::fprintf(out, "vt %8.4f %8.4f\n", v.s, 0.99999 - v.t);
+        break;
+    case AxisMode::Vardelin:
+    case AxisMode::Plain:
+        std::fprintf(out, "vt %8.4f %8.4f\n", v.s, v.t);
+        break;
+    }
+}
+
+// One face line; corners are (vertex index, texture index) pairs.
+void WriteFace(std::FILE* out, const FlexGlCommand& command, int firstTexture, int a, int b, int c)
+{
+    std::fprintf(out, "f %d/%d %d/%d %d/%d\n", command.Vertex(a).vertex + 1, firstTexture + a,
+                 command.Vertex(b).vertex + 1, firstTexture + b, command.Vertex(c).vertex + 1, firstTexture + c);
+}
+
+}  // namespace
+
+std::string ObjFileName(const std::string& frameName, unsigned long mask)
+{
+    std::string name = frameName;
+    for (char& c : name)
+        if (c == '/' || c == '\\' || IsControl(c))
+            c = '_';
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, "%04X.obj", static_cast<unsigned>(mask & 0xFFFFu));
+    return name + suffix;
+}
+
+bool WriteObjText(std::FILE* out, const FlexModelView& model, int frameIndex, const std::string& objectName,
+                  unsigned long mask, AxisMode axis)
+{
+    const FlexFrame frame = model.Frame(frameIndex);
+    const std::string frameName = ObjText(GetFlexText(frame.name, kFlexFrameNameSize));
+    const int nodeCount = model.MeshNodeCount();
+
+    std::fprintf(out, "o %s\n", objectName.c_str());
+    for (int i = 0; i < static_cast<int>(frame.vertices.size()); ++i) {
+        const FlexVertex& v = frame.vertices[static_cast<std::size_t>(i)];
+        std::fprintf(out, "# vertex %d (tris.fm vertex %d, unscaled [%d,%d,%d])\n", i + 1, i, v.x, v.y, v.z);
+        WriteVertex(out, DecodeFrameVertex(frame, i), axis);
+    }
+
+    for (int n = 0; n < nodeCount; ++n) {
+        if (!Picked(mask, n))
+            continue;
+        ForEachGlCommand(model.CommandList(n), [&](const FlexGlCommand& command) {
+            for (int k = 0; k < command.VertexCount(); ++k) {
+                FlexGlVertex v = command.Vertex(k);
+                std::fprintf(out, "# for 3D vertex %d (tris.fm 3D vertex %d)\n", v.vertex + 1, v.vertex);
+                WriteTextureVertex(out, v, axis);
+            }
+        });
+    }
+
+    std::fprintf(out, "g %s\n", frameName.c_str());
+    int nextTexture = 1;  // .obj texture indices count from 1 in file order
+    for (int n = 0; n < nodeCount; ++n) {
+        if (!Picked(mask, n))
+            continue;
+        std::fprintf(out, "g %s %s\n", kNodeNames[n], frameName.c_str());
+        std::fprintf(out, "usemtl x\n");
+        std::fprintf(out, "# NOTE: Vertex indeces are based at 1, not 0, for .OBJ\n");
+        std::fprintf(out, "# NOTE: This differs from zero-based tris.fm\n");
+        ForEachGlCommand(model.CommandList(n), [&](const FlexGlCommand& command) {
+            const int m = command.VertexCount();
+            if (command.IsFan()) {
+                for (int k = 1; k + 1 < m; ++k)
+                    WriteFace(out, command, nextTexture, k + 1, k, 0);
+            } else {
+                // Every other strip triangle is turned round to keep one winding.
+                for (int j = 0; j + 2 < m; ++j) {
+                    if (j % 2 == 0)
+                        WriteFace(out, command, nextTexture, j + 2, j + 1, j);
+                    else
+                        WriteFace(out, command, nextTexture, j, j + 1, j + 2);
+                }
+            }
+            nextTexture += m;
+        });
+    }
+    return std::ferror(out) == 0;
+}
+
+std::optional<std::string> WriteObjFile(const FlexModelView& model, const std::string& frameName,
+                                        unsigned long mask, AxisMode axis)
+{
+    int frameIndex = model.FindFrame(frameName);
+    if (frameIndex < 0)
+        return std::nullopt;
+    std::string fileName = ObjFileName(frameName, mask);
+    std::FILE* out = std::fopen(fileName.c_str(), "w");
+    if (out == nullptr)
+        return std::nullopt;
+    bool written = WriteObjText(out, model, frameIndex, fileName, mask, axis);
+    written = (std::fclose(out) == 0) && written;
+    if (!written) {
+        std::remove(fileName.c_str());
+        return std::nullopt;
+    }
+    return fileName;
+}
