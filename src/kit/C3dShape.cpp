@@ -1,6 +1,7 @@
 #include "kit/C3dShape.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 
 C3dShape::C3dShape()
@@ -60,6 +61,21 @@ bool C3dShape::AddFaces(int vertexCount, const Vector3* vertices, const std::int
     ++geometryRevision_;
     ++appearanceRevision_;
     return true;
+}
+
+void C3dShape::AddShapeGeometry(const C3dShape& other)
+{
+    int base = VertexCount();
+    vertices_.insert(vertices_.end(), other.vertices_.begin(), other.vertices_.end());
+    for (int f = 0; f < other.FaceCount(); ++f) {
+        faceStarts_.push_back(static_cast<int>(faceCorners_.size()));
+        for (int v : other.FaceVertices(f))
+            faceCorners_.push_back(base + v);
+        faceLooks_.push_back(other.faceLooks_[f]);
+    }
+    GenerateNormals();
+    ++geometryRevision_;
+    ++appearanceRevision_;
 }
 
 std::span<const int> C3dShape::FaceVertices(int face) const
@@ -132,20 +148,28 @@ void C3dShape::SetTexture(const C3dTexture* texture)
     SetFaceTextures(0, FaceCount(), texture);
 }
 
-void C3dShape::SetFaceTextures(int firstFace, int count, const C3dTexture* texture)
+void C3dShape::ForFaces(int firstFace, int count, const std::function<void(FaceLook&)>& change)
 {
     int begin = std::max(firstFace, 0);
     int end = count > 0 ? static_cast<int>(std::min<long long>(FaceCount(), 0LL + firstFace + count)) : begin;
     for (int f = begin; f < end; ++f)
-        faceLooks_[f].texture = texture;
+        change(faceLooks_[f]);
     ++appearanceRevision_;
+}
+
+void C3dShape::SetFaceTextures(int firstFace, int count, const C3dTexture* texture)
+{
+    ForFaces(firstFace, count, [texture](FaceLook& look) { look.texture = texture; });
 }
 
 void C3dShape::SetColor(const C3dColor& color)
 {
-    for (FaceLook& look : faceLooks_)
-        look.color = color;
-    ++appearanceRevision_;
+    SetFaceColors(0, FaceCount(), color);
+}
+
+void C3dShape::SetFaceColors(int firstFace, int count, const C3dColor& color)
+{
+    ForFaces(firstFace, count, [color](FaceLook& look) { look.color = color; });
 }
 
 void C3dShape::SetQuality(C3dRenderQuality quality)

@@ -5,6 +5,7 @@
 // ModelMesh can be handed over without conversion and read back.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -34,6 +35,8 @@ public:
     // read. False, and nothing added, when a run has fewer than 3 corners, an
     // index is out of range or the list is not ended by 0 in time.
     bool AddFaces(int vertexCount, const Vector3* vertices, const std::int32_t* faceData, std::size_t faceWords);
+    // Appends another shape's vertices and faces (in its own coordinates).
+    void AddShapeGeometry(const C3dShape& other);
     // Per-vertex normals: the average of the normals of the faces around it.
     void GenerateNormals();
 
@@ -66,6 +69,7 @@ public:
     void SetFaceTextures(int firstFace, int count, const C3dTexture* texture);
     const C3dTexture* FaceTexture(int face) const { return faceLooks_[face].texture; }
     void SetColor(const C3dColor& color);
+    void SetFaceColors(int firstFace, int count, const C3dColor& color);
     C3dColor FaceColor(int face) const { return faceLooks_[face].color; }
     void SetQuality(C3dRenderQuality quality);
     C3dRenderQuality Quality() const { return quality_; }
@@ -85,6 +89,8 @@ private:
     };
 
     void AddTriangle(int a, int b, int c, const Vec3d& inside);
+    // Applies a change to the faces of a run, clipped to the shape.
+    void ForFaces(int firstFace, int count, const std::function<void(FaceLook&)>& change);
 
     std::vector<Vector3> vertices_;
     std::vector<Vector3> normals_;

@@ -1,24 +1,23 @@
 #include "skeleton/PoseRecord.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
+
+#include "platform/LittleEndianBytes.h"
 
 namespace {
 
 void PutDouble(std::uint8_t*& out, double value)
 {
-    std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-    for (int i = 0; i < 8; ++i)
-        *out++ = static_cast<std::uint8_t>(bits >> (8 * i));
+    le::PutDouble(out, value);
+    out += 8;
 }
 
 double GetDouble(const std::uint8_t*& in)
 {
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i)
-        bits |= std::uint64_t(*in++) << (8 * i);
-    return std::bit_cast<double>(bits);
+    double value = le::GetDouble(in);
+    in += 8;
+    return value;
 }
 
 }  // namespace

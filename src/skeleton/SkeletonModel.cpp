@@ -308,3 +308,25 @@ bool SkeletonModel::Ask(const std::string& question)
 {
     return owner ? owner->AskYesNo(question) : true;
 }
+
+void SkeletonModel::RepaintSkeleton()
+{
+    auto repaint = [](BodyElement& element) {
+        element.SetEnabled(element.enabled);
+        element.SetSolid(element.solid);
+        element.SetAccent(element.accent);
+    };
+    int cursor = -1, b = 0;
+    while (NextBone(true, false, cursor, b))
+        repaint(bones[b]);
+    int parent = 0, j = 0;
+    cursor = -1;
+    while (NextJoint(true, false, cursor, parent, j))
+        repaint(joints[j]);
+}
+
+void SkeletonModel::ClearAllBodyParts()
+{
+    for (Bone& bone : bones)
+        bone.ClearBodyPart();
+}

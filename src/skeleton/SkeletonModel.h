@@ -109,6 +109,11 @@ public:
     // Default lengths, then the work pose again.
     void RestoreDefaults();
 
+    // Repaints every bone, then every joint, from its own state (walk order,
+    // all elements included).
+    void RepaintSkeleton();
+    void ClearAllBodyParts();
+
     // The generated model and the reference points follow the current pose.
     int UpdateGeneratedModel();
 

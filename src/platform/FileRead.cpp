@@ -1,0 +1,85 @@
+#include "platform/FileRead.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <new>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Opens `path` for reading; -1 for failures and for anything but a regular
+// file. Directories open on this system but hold no file data, and a pipe
+// would block; non-blocking open keeps the latter from hanging the caller.
+int OpenForReading(const std::string& path, struct stat& info)
+{
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+FileReadStatus ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::uint64_t maxBytes)
+{
+    bytes.clear();
+    struct stat info {};
+    int fd = OpenForReading(path, info);
+    if (fd < 0)
+        return FileReadStatus::CannotOpen;
+
+    FileReadStatus status = FileReadStatus::Ok;
+    try {
+        std::uint64_t expected = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+        if (expected > maxBytes)
+            expected = maxBytes;
+        bytes.reserve(static_cast<std::size_t>(expected));
+
+        std::uint8_t chunk[65536];
+        while (bytes.size() < maxBytes) {
+            std::uint64_t wanted = maxBytes - bytes.size();
+            if (wanted > sizeof chunk)
+                wanted = sizeof chunk;
+            ssize_t got = ::read(fd, chunk, static_cast<std::size_t>(wanted));
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                status = FileReadStatus::ReadError;
+                break;
+            }
+            if (got == 0)
+                break;
+            bytes.insert(bytes.end(), chunk, chunk + got);
+        }
+    } catch (const std::bad_alloc&) {
+        status = FileReadStatus::NoMemory;
+    } catch (const std::length_error&) {
+        status = FileReadStatus::NoMemory;
+    }
+    ::close(fd);
+    if (status != FileReadStatus::Ok)
+        bytes.clear();
+    return status;
+}
+
+bool CanOpenForReading(const std::string& path)
+{
+    struct stat info {};
+    int fd = OpenForReading(path, info);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+bool PathExists(const std::string& path)
+{
+    struct stat info {};
+    return ::stat(path.c_str(), &info) == 0;
+}

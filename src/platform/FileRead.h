@@ -1,0 +1,27 @@
+#pragma once
+// Reading a user's file whole, for the file commands that load one.
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+enum class FileReadStatus {
+    Ok,
+    CannotOpen,  // missing, not readable, or not a regular file
+    NoMemory,    // the buffer for its bytes could not be allocated
+    ReadError,   // opened, but reading failed part way
+};
+
+// Reads the file at `path` into `bytes`, at most `maxBytes` of it. The file's
+// size is only a hint: reading goes on to the end of the file, so a file that
+// changes meanwhile cannot make the buffer and its contents disagree.
+FileReadStatus ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes,
+                             std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
+
+// True when `path` names a regular file that opens for reading.
+bool CanOpenForReading(const std::string& path);
+
+// True when something (a file, a directory, ...) is at `path`. A file command
+// never replaces an existing thing it could not open for reading.
+bool PathExists(const std::string& path);
