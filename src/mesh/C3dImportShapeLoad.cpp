@@ -1,0 +1,143 @@
+// Model import: the file choice, the dispatch by extension, the frame choice
+// of animated formats, and texture loading.
+
+#include <memory>
+#include <vector>
+
+#include <stb/stb_image.h>
+
+#include "mesh/C3dImportShape.h"
+#include "mesh/ImportFormats.h"
+#include "mesh/MeshReaders.h"
+#include "mesh/ModelMesh.h"
+#include "platform/FrameHost.h"
+
+namespace {
+
+// Import state kept for the whole run.
+std::string lastFileName;
+std::string lastFailureReason;
+
+std::optional<std::string> Failed(std::string reason)
+{
+    lastFailureReason = std::move(reason);
+    return std::nullopt;
+}
+
+// Lists the frames, lets the user pick or type a name, and reads that frame.
+// A cancelled choice fails without a reason.
+std::optional<std::string> ReadChosenFrame(ModelMesh& mesh, const std::string& path, FrameHost& host,
+                                           ImportFormat format)
+{
+    const bool quake2 = format == ImportFormat::Quake2;
+    std::string reason;
+    std::vector<std::string> names;
+    int listed = quake2 ? ListMd2Frames(path, names, &reason) : ListFlexFrames(path, names, &reason);
+    if (listed < 0)
+        return Failed(reason);
+    std::optional<std::string> frameName = host.AskFrameName(names);
+    if (!frameName)
+        return Failed("");
+    int read = quake2 ? ReadMd2Frame(mesh, path, &*frameName, &reason)
+                      : ReadFlexFrame(mesh, path, &*frameName, &reason);
+    if (read < 0)
+        return Failed(reason);
+    return frameName;
+}
+
+}  // namespace
+
+const std::string& C3dImportShape::LastFileName()
+{
+    return lastFileName;
+}
+
+const std::string& C3dImportShape::LastFailureReason()
+{
+    return lastFailureReason;
+}
+
+std::optional<std::string> C3dImportShape::Load(ModelMesh& mesh, const std::string& fileName, FrameHost& host)
+{
+    lastFailureReason.clear();
+    // A fresh, empty shape at the origin.
+    ResetGeometry();
+    SetName("3D Shape");
+    SetLocalTransform(C3dTransform{});
+
+    if (fileName.empty()) {
+        FileDialogRequest request;
+        request.defaultExtension = kImportDefaultExtension;
+        request.filter = kImportFilter;
+        request.hideReadOnly = true;
+        std::optional<std::string> chosen = host.AskOpenFile(request);
+        if (!chosen)
+            return Failed("");
+        lastFileName = *chosen;
+    } else {
+        lastFileName = fileName;
+    }
+    const std::string path = lastFileName;
+
+    const ImportFormatRow* row = FindImportFormat(path);
+    if (row == nullptr) {
+        const std::size_t nameStart = path.find_last_of("/\\") + 1;  // 0 when there is no folder
+        const std::size_t dot = path.rfind('.');
+        return Failed(dot == std::string::npos || dot < nameStart
+                          ? "no file extension"
+                          : "unknown file extension '" + path.substr(dot) + "'");
+    }
+
+    std::string reason;
+    switch (row->format) {
+    case ImportFormat::DirectX:
+        // The file is read straight into the shape; the mesh takes its
+        // geometry as it stands, without Finalize.
+        if (ReadDirectXFile(*this, path, &reason) < 0)
+            return Failed(reason);
+        mesh.Reset();
+        if (!ReadIntoMesh(mesh, nullptr, true))
+            return Failed("the shape does not fit into the mesh");
+        break;
+    case ImportFormat::AutoCad:
+        BuildPlaceholderCube(mesh, path);
+        break;
+    case ImportFormat::Wavefront:
+        if (ReadObjFile(mesh, path, &reason) < 0)
+            return Failed(reason);
+        break;
+    case ImportFormat::Studio3d:
+        if (Read3dsFile(mesh, path, &reason) < 0)
+            return Failed(reason);
+        break;
+    case ImportFormat::Quake2:
+    case ImportFormat::FlexModel:
+        if (!ReadChosenFrame(mesh, path, host, row->format))
+            return std::nullopt;
+        break;
+    }
+    if (row->format != ImportFormat::DirectX && !SetFromMesh(mesh, ""))
+        return Failed("the mesh could not be turned into a shape");
+
+    SetName("File object: " + fileName);
+    return lastFileName;
+}
+
+const C3dTexture* C3dImportShape::OnLoadTexture(const std::string& textureName)
+{
+    int width = 0, height = 0, channels = 0;
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(textureName.c_str(), &width, &height, &channels, 4),
+                                                      stbi_image_free);
+    if (!pixels)
+        return nullptr;
+    try {
+        std::vector<std::uint8_t> rgba(pixels.get(), pixels.get() + std::size_t(width) * std::size_t(height) * 4);
+        pixels.reset();
+        auto texture = std::make_unique<C3dTexture>();
+        if (!texture->CreateFromRgba(width, height, rgba))
+            return nullptr;
+        return AdoptTexture(std::move(texture));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}

@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ImportFiles.h"
+#include "MeshFixtures.h"
+#include "mesh/MeshReaders.h"
+#include "mesh/ModelMesh.h"
+
+using importfiles::ScratchFolder;
+
+namespace {
+
+// Finalize may reverse a triangle's winding (first and third corner swapped,
+// in both lists); either way the corners must pair up as written.
+void ExpectTriangle(const ModelMesh& mesh, int t, std::array<int, 3> vertices, std::array<int, 3> texCoords)
+{
+    const std::int32_t* f = mesh.faces + 4 * t;
+    const std::int32_t* tf = mesh.texFaces + 4 * t;
+    std::array<int, 3> v{f[1], f[2], f[3]}, tc{tf[1], tf[2], tf[3]};
+    if (v != vertices) {
+        std::swap(v[0], v[2]);
+        std::swap(tc[0], tc[2]);
+    }
+    EXPECT_EQ(v, vertices) << "triangle " << t;
+    EXPECT_EQ(tc, texCoords) << "triangle " << t;
+}
+
+struct Read {
+    std::unique_ptr<ModelMesh> mesh = std::make_unique<ModelMesh>();
+    int result = 0;
+    std::string reason;
+};
+
+Read ReadText(const std::string& text)
+{
+    ScratchFolder folder;
+    Read read;
+    read.result = ReadObjFile(*read.mesh, folder.Write("model.obj", text), &read.reason);
+    return read;
+}
+
+std::string Repeat(const std::string& line, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += line;
+    return text;
+}
+
+}  // namespace
+
+TEST(ObjReader, LinesGiveVerticesTextureCoordinatesAndTriangles)
+{
+    Read read = ReadText(
+        "# a comment\n"
+        "v 1.5 -2e1 +3\n"
+        "v 4\n"
+        "v 0 1 0\r\n"
+        "\tv  0 0 1 extra\n"
+        "v 1 1 0\nv 1 0 1\nv 0 1 1\n"
+        "vn 0 0 1\n"
+        "vt 0.25 0.75 9\n"
+        "vt 1 0\nvt 0 1\n"
+        "usemtl skin\n"
+        "f 7/3 1 2\n"         // vertex 6 with texture 2; plain corners take texture 0
+        "f 1/1 2/2 3/3\n"
+        "f 1 2 3 4\n"         // one triangle from the first three corners
+        "f 7//2 5/1/1 6\n"    // no texture number after the first "/": -1
+        "f -3 -2 -1\n"        // counted back from the last vertex read
+        "f 4/-1 2/+2 3\n");   // texture numbers are taken as they stand
+    ASSERT_EQ(read.result, 0) << read.reason;
+    const ModelMesh& mesh = *read.mesh;
+
+    ASSERT_EQ(mesh.vertexCount, 7);
+    EXPECT_EQ(mesh.vertices[0], (Vector3{1.5f, -20.0f, 3.0f}));
+    EXPECT_EQ(mesh.vertices[1], (Vector3{4.0f, 0.0f, 0.0f}));
+    EXPECT_EQ(mesh.vertices[3], (Vector3{0.0f, 0.0f, 1.0f}));
+    ASSERT_EQ(mesh.texCoordCount, 3);
+    EXPECT_EQ(mesh.texCoords[0].u, 0.25f);
+    EXPECT_EQ(mesh.texCoords[0].v, 0.75f);
+
+    ASSERT_EQ(mesh.triangleCount, 6);
+    ExpectTriangle(mesh, 0, {6, 0, 1}, {2, 0, 0});
+    ExpectTriangle(mesh, 1, {0, 1, 2}, {0, 1, 2});
+    ExpectTriangle(mesh, 2, {0, 1, 2}, {0, 0, 0});
+    ExpectTriangle(mesh, 3, {6, 4, 5}, {-1, 0, 0});
+    ExpectTriangle(mesh, 4, {4, 5, 6}, {0, 0, 0});
+    ExpectTriangle(mesh, 5, {3, 1, 2}, {-2, 1, 0});
+    EXPECT_EQ(mesh.faces[4 * 6], 0);
+    EXPECT_EQ(mesh.texFaces[4 * 6], 0);
+
+    // Without a "g" line every triangle is in the group "default".
+    ASSERT_EQ(mesh.groupCount, 1);
+    EXPECT_EQ(mesh.groupNames[0], "default");
+    EXPECT_EQ(meshfixtures::Members(*mesh.groups[0]), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+}
+
+TEST(ObjReader, GroupLinesChooseTheGroupsOfTheFacesThatFollow)
+{
+    Read read = ReadText(
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n"
+        "f 1 2 3\n"
+        "g arm leg\r\n"
+        "f 1 2 4\n"
+        "g arm\r\n"
+        "f 1 3 4\n"
+        "g\n"
+        "f 2 3 4\n"   // in no group
+        "g leg\n");
+    ASSERT_EQ(read.result, 0) << read.reason;
+    const ModelMesh& mesh = *read.mesh;
+    ASSERT_EQ(mesh.groupCount, 3);
+    EXPECT_EQ(mesh.groupNames[0], "default");
+    EXPECT_EQ(mesh.groupNames[1], "arm");
+    EXPECT_EQ(mesh.groupNames[2], "leg");
+    EXPECT_EQ(meshfixtures::Members(*mesh.groups[0]), (std::vector<int>{0}));
+    EXPECT_EQ(meshfixtures::Members(*mesh.groups[1]), (std::vector<int>{1, 2}));
+    EXPECT_EQ(meshfixtures::Members(*mesh.groups[2]), (std::vector<int>{1}));
+
+    // No "vt" lines: the default texture coordinates, shared by all triangles.
+    ASSERT_EQ(mesh.texCoordCount, 3);
+    EXPECT_EQ(mesh.texCoords[1].v, 10.0f);
+    EXPECT_EQ(mesh.texCoords[2].u, 5.0f);
+    ExpectTriangle(mesh, 0, {0, 1, 2}, {0, 1, 2});
+    ExpectTriangle(mesh, 1, {0, 1, 3}, {0, 1, 2});
+    ExpectTriangle(mesh, 2, {0, 2, 3}, {0, 1, 2});
+    ExpectTriangle(mesh, 3, {1, 2, 3}, {0, 1, 2});
+}
+
+TEST(ObjReader, GroupsBeyondTheLastSlotAreIgnored)
+{
+    std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    for (int g = 0; g < MaxGroups + 2; ++g)
+        text += "g part" + std::to_string(g) + "\nf 1 2 3\n";
+    Read read = ReadText(text);
+    ASSERT_EQ(read.result, 0) << read.reason;
+    EXPECT_EQ(read.mesh->groupCount, MaxGroups);
+    EXPECT_EQ(read.mesh->groupNames[MaxGroups - 1], "part" + std::to_string(MaxGroups - 1));
+    EXPECT_EQ(read.mesh->triangleCount, MaxGroups + 2);
+}
+
+TEST(ObjReader, ALineLongerThan255CharactersIsReadInPieces)
+{
+    // A polygon of 100 corners: its first piece gives one triangle, the
+    // pieces after it start with corner numbers and are skipped.
+    std::string polygon = "f";
+    for (int k = 1; k <= 100; ++k)
+        polygon += " " + std::to_string(k);
+    ASSERT_GT(polygon.size(), 255u);
+    Read read = ReadText(Repeat("v 0 0 0\n", 100) + polygon + "\n");
+    ASSERT_EQ(read.result, 0) << read.reason;
+    EXPECT_EQ(read.mesh->triangleCount, 1);
+}
+
+TEST(ObjReader, BadFilesFailWithTheirReasonAndAnEmptyMesh)
+{
+    const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    struct Case {
+        std::string text;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {triangle + "f 1 2 9\n", "face uses vertex 9 of 3"},
+        {triangle + "f 0 1 2\n", "face uses vertex 0 of 3"},
+        {triangle + "f -4 1 2\n", "face uses vertex -4 of 3"},
+        {"f 1 2 3\n" + triangle, "face uses vertex 1 of 0"},
+        {triangle + "f 1 2 3\nf 1 x 3\n", "face uses vertex x of 3"},
+        {triangle + "f 1 2\n", "face with fewer than 3 corners"},
+        {triangle + "f\n", "face with fewer than 3 corners"},
+        {triangle, "no triangles"},
+        {"", "no triangles"},
+        {Repeat("v 1 2 3\n", MaxMeshVertices + 1) + "f 1 2 3\n", "more than 2048 vertices"},
+        {triangle + Repeat("vt 1 2\n", MaxMeshTexCoords + 1) + "f 1 2 3\n", "more than 2048 texture coordinates"},
+        {triangle + Repeat("f 1 2 3\n", MaxMeshTriangles + 1), "more than 2048 triangles"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        Read read = ReadText(c.text);
+        EXPECT_EQ(read.result, -1);
+        EXPECT_EQ(read.reason, c.reason);
+        EXPECT_EQ(read.mesh->vertexCount, 0);
+        EXPECT_EQ(read.mesh->triangleCount, 0);
+        EXPECT_EQ(read.mesh->groupCount, 0);
+    }
+
+    auto mesh = std::make_unique<ModelMesh>();
+    std::string reason;
+    EXPECT_EQ(ReadObjFile(*mesh, "/nonexistent/model.obj", &reason), -1);
+    EXPECT_EQ(reason.rfind("cannot open the file", 0), 0u) << reason;
+    EXPECT_EQ(ReadObjFile(*mesh, "/nonexistent/model.obj"), -1);  // the reason is optional
+}
+
+TEST(ObjReader, TheCapacitiesThemselvesFit)
+{
+    Read read = ReadText(Repeat("v 1 2 3\n", MaxMeshVertices) + Repeat("vt 1 2\n", MaxMeshTexCoords) +
+                         "f 1 2 2048\n");
+    ASSERT_EQ(read.result, 0) << read.reason;
+    EXPECT_EQ(read.mesh->vertexCount, MaxMeshVertices);
+    EXPECT_EQ(read.mesh->texCoordCount, MaxMeshTexCoords);
+}
