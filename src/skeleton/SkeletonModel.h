@@ -93,8 +93,12 @@ public:
     int CapturePose(PoseRecord& pose, int makeParts);
     void LengthsFromPose(const PoseRecord& pose, double lengths[kBoneCount]) const;
     void RefitInboundBone(int j);
-    // Moves joint j by a delta in scene axes under the rigid-bone rule, then
-    // refits its inbound bone. Joints below it follow through the frame tree.
+    // Moves joint j's shape by a delta in scene axes under the rigid-bone
+    // rule: with rigid bones it slides on the sphere of its inbound bone's
+    // length around the parent joint. Joints below it follow through the
+    // frame tree; the inbound bone is not refitted.
+    void TranslateJoint(int j, const Vec3d& delta);
+    // TranslateJoint, then RefitInboundBone.
     void MoveJoint(int j, const Vec3d& delta);
     void SetRigidBones(int on) { rigidBones = on; }
     void GetBoneLengths(double lengths[kBoneCount]) const;

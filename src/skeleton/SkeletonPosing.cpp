@@ -179,7 +179,7 @@ void SkeletonModel::RefitInboundBone(int j)
     bone.SetLength(Length(b - a));
 }
 
-void SkeletonModel::MoveJoint(int j, const Vec3d& delta)
+void SkeletonModel::TranslateJoint(int j, const Vec3d& delta)
 {
     if (j < 0 || j >= kJointCount || !joints[j].shape)
         return;
@@ -190,13 +190,18 @@ void SkeletonModel::MoveJoint(int j, const Vec3d& delta)
     Vec3d p = ScenePosition(joint);
     Vec3d target = p + delta;
     if (rigidBones && inbound && inbound->startJoint->shape) {
-        // Slide on the sphere of the bone's length around the parent joint.
         Vec3d start = ScenePosition(*inbound->startJoint);
         Vec3d v = target - start;
         double distance = Length(v);
+        // A joint dragged onto its parent stays where it was.
         target = distance == 0.0 ? p : start + v * (inbound->length / distance);
     }
     joint.shape->SetPosition(sceneFrame, target.ToFloat());
+}
+
+void SkeletonModel::MoveJoint(int j, const Vec3d& delta)
+{
+    TranslateJoint(j, delta);
     RefitInboundBone(j);
 }
 

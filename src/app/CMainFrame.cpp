@@ -1,0 +1,313 @@
+// The frame's construction, creation and destruction, scene membership of
+// the model's shapes, and the File and Edit commands on the model as a whole.
+
+#include "app/CMainFrame.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <filesystem>
+
+#include "app/LoggingHost.h"
+#include "app/MainFrameFiles.h"
+
+CMainFrame::CMainFrame(FrameHost& frameHost, ProfileStore& profileStore)
+    : host(frameHost),
+      profile(profileStore),
+      loggingHost_(std::make_unique<LoggingHost>(frameHost, [this](const std::string& text) { LogLine(text); })),
+      files_(std::make_unique<FileStores>())
+{
+    model.owner = this;
+    std::error_code error;
+    std::filesystem::path current = std::filesystem::current_path(error);
+    startupDirectory = current.string() + std::string(1, std::filesystem::path::preferred_separator);
+}
+
+CMainFrame::~CMainFrame()
+{
+    // Shapes hung in the scene belong to the model's elements; take them out
+    // before either goes.
+    if (scene)
+        OnDestroy();
+}
+
+void CMainFrame::PreCreateWindow()
+{
+    LoadSettings();
+}
+
+int CMainFrame::OnCreate()
+{
+    ClearSelectionDisplay();
+    Select(nullptr);
+
+    scene = std::make_unique<C3dScene>();
+    stage.SetScene(scene.get());
+    auto light = std::make_unique<C3dDirLight>(C3dColor{0.8f, 0.8f, 0.8f});
+    light->SetPosition(scene.get(), {-2, 2, -5});
+    light->SetOrientation(scene.get(), {1, -1, 1}, {0, 1, 0});
+    scene->AddLight(std::move(light));
+    scene->SetAmbientLight({0.4f, 0.4f, 0.4f});
+    SetCameraView(0);
+
+    BuildSkeletonScene();
+    model.ApplyPose(model.workPose);
+
+    dragController = std::make_unique<DragController>(this);
+    dragController->Create([this] { return GetControlledFrame(); });
+    dragController->SelectDevice(controlDevice);
+
+    stage.SetPickHandler([this](C3dFrame* hit, int x, int y) { OnStageClick(hit, x, y); });
+    Select(nullptr);
+    return 0;
+}
+
+bool CMainFrame::OnIdle()
+{
+    if (dragController)
+        dragController->Poll();
+    return stage.Tick(1.0);
+}
+
+void CMainFrame::OnDestroy()
+{
+    SaveSettings();
+    ClearSelectionDisplay();
+    dragController.reset();
+    Select(nullptr);
+    if (scene) {
+        model.SetReferenceFrame(scene.get());
+        DetachSkeleton();
+        DetachModel();
+        DetachGenerated();
+        stage.SetScene(nullptr);
+        stage.SetPickHandler(nullptr);
+        scene.reset();
+        selectedElement = nullptr;
+    }
+}
+
+void CMainFrame::HangShape(C3dShape* shape)
+{
+    if (!scene || !shape)
+        return;
+    scene->AddChild(shape);
+    scene->AddShape(shape);
+}
+
+void CMainFrame::UnhangShape(C3dShape* shape)
+{
+    if (!shape)
+        return;
+    if (C3dFrame* parent = shape->GetParent())
+        parent->DeleteChild(shape);
+    if (scene)
+        scene->RemoveShape(shape);
+}
+
+void CMainFrame::AttachModelShape(std::unique_ptr<C3dImportShape> shape)
+{
+    if (shape)
+        model.importedModel.SetShape(std::move(shape));
+    HangShape(model.importedModel.Shape());
+    selectedTriangle = -1;
+    Select(model.importedModel.Shape());
+}
+
+void CMainFrame::AttachGeneratedShape(std::unique_ptr<C3dImportShape> shape)
+{
+    if (shape)
+        model.generatedModel.SetShape(std::move(shape));
+    HangShape(model.generatedModel.Shape());
+}
+
+void CMainFrame::AttachGeneratedShape(C3dShape* shape)
+{
+    if (shape && shape == model.generatedModel.Shape())
+        HangShape(shape);
+}
+
+void CMainFrame::AttachPlaneShape(std::unique_ptr<C3dImportShape> shape)
+{
+    if (shape)
+        model.dividingPlane.SetShape(std::move(shape));
+    HangShape(model.dividingPlane.Shape());
+}
+
+void CMainFrame::DetachElement(BodyElement& element)
+{
+    C3dShape* shape = element.Shape();
+    if (shape && shape == selectedElement)
+        Select(nullptr);
+    UnhangShape(shape);
+    element.ReleaseShape();
+}
+
+void CMainFrame::DetachModel()
+{
+    DetachElement(model.importedModel);
+}
+
+void CMainFrame::DetachGenerated()
+{
+    DetachElement(model.generatedModel);
+}
+
+void CMainFrame::DetachPlane()
+{
+    DetachElement(model.dividingPlane);
+}
+
+void CMainFrame::AttachJointShape(int j)
+{
+    C3dShape* shape = model.joints[j].Shape();
+    C3dFrame* parent = model.JointParentFrame(j);
+    if (!shape || !scene)
+        return;
+    (parent ? parent : scene.get())->AddChild(shape);
+    scene->AddShape(shape);
+}
+
+void CMainFrame::AttachBoneShape(int b)
+{
+    C3dShape* shape = model.bones[b].Shape();
+    C3dFrame* parent = model.BoneParentFrame(b);
+    if (!shape || !scene || !parent)
+        return;
+    parent->AddChild(shape);
+    scene->AddShape(shape);
+}
+
+void CMainFrame::DetachJoint(int j)
+{
+    DetachElement(model.joints[j]);
+}
+
+void CMainFrame::DetachBone(int b)
+{
+    DetachElement(model.bones[b]);
+}
+
+void CMainFrame::BuildSkeletonScene()
+{
+    model.SetReferenceFrame(scene.get());
+    model.BuildSkeleton();
+    int cursor = -1, parent = 0, j = 0;
+    while (model.NextJoint(true, false, cursor, parent, j))
+        AttachJointShape(j);
+    int b = 0;
+    cursor = -1;
+    while (model.NextBone(true, false, cursor, b))
+        AttachBoneShape(b);
+    AttachPlaneShape(nullptr);
+}
+
+void CMainFrame::DetachSkeleton()
+{
+    for (int b = 0; b < kBoneCount; ++b)
+        DetachBone(b);
+    int cursor = -1, parent = 0, j = 0;
+    while (model.NextJoint(false, false, cursor, parent, j))
+        DetachJoint(j);
+    DetachPlane();
+}
+
+bool CMainFrame::OpenModel(const std::string& path)
+{
+    if (model.showGenerated) {
+        host.ShowMessage("Please exit the Generated Model view before opening a new model.");
+        return false;
+    }
+    // The file is read into a mesh of its own, so that a failed import leaves
+    // the current model, its groups and its selection as they were.
+    auto shape = std::make_unique<C3dImportShape>();
+    auto mesh = std::make_unique<ModelMesh>();
+    std::optional<std::string> opened = shape->Load(*mesh, path, *loggingHost_);
+    if (!opened) {
+        host.ShowMessage("Unable to load object.");
+        const std::string& reason = C3dImportShape::LastFailureReason();
+        if (!reason.empty())
+            LogLine("%s", reason.c_str());
+        return false;
+    }
+    model.importedModel.mesh.Assign(*mesh);
+    mesh.reset();
+
+    bool wasSelected = selectedElement && selectedElement == model.importedModel.Shape();
+    if (wasSelected)
+        Select(nullptr);
+    DetachModel();
+    AttachModelShape(std::move(shape));
+    host.AddRecentFile(*opened);
+    LogLine("Opened: %s", opened->c_str());
+    if (wasSelected)
+        Select(model.importedModel.Shape());
+    return true;
+}
+
+bool CMainFrame::OpenDocumentFile(const std::string& path)
+{
+    bool opened = OpenModel(path);
+    if (!opened)
+        host.RemoveRecentFile(path);
+    return opened;
+}
+
+void CMainFrame::NewModel()
+{
+    ClearSelectionDisplay();
+    Select(nullptr);
+    DetachModel();
+    DetachGenerated();
+    model.ClearAllBodyParts();
+    // The skeleton takes the default pose again when one was read.
+    if (LoadSettings() && scene)
+        model.ApplyPose(model.workPose);
+    SetCameraView(0);
+}
+
+void CMainFrame::DeleteModel()
+{
+    C3dShape* selected = dynamic_cast<C3dShape*>(selectedElement);
+    if (selected && selected == model.importedModel.Shape())
+        DetachModel();
+    else if (selected && selected == model.generatedModel.Shape())
+        DetachGenerated();
+    else
+        host.ShowMessage("Only a model can be deleted.");
+}
+
+void CMainFrame::OnAbout()
+{
+    host.ShowAbout();
+}
+
+void CMainFrame::LogLine(const char* format, ...)
+{
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    Log(buffer);
+}
+
+void CMainFrame::LogLine(const std::string& text)
+{
+    Log(text.substr(0, 255));
+}
+
+void CMainFrame::Log(const std::string& text)
+{
+    host.SetStatusText(text);
+    log_.WriteLine(text);
+}
+
+void CMainFrame::ShowMessage(const std::string& text)
+{
+    host.ShowMessage(text);
+}
+
+bool CMainFrame::AskYesNo(const std::string& text)
+{
+    return host.AskYesNo(text);
+}

@@ -1,0 +1,176 @@
+#pragma once
+// The main frame: owns the view, the scene, the drag controller, the selection
+// and the one model of the run, and carries out every menu command. It never
+// opens a window itself; everything the user sees or answers goes through a
+// FrameHost, and settings through a ProfileStore.
+//
+// The model is held by value (several megabytes): create frames on the heap.
+
+#include <memory>
+#include <string>
+
+#include "app/CommandTable.h"
+#include "app/DragController.h"
+#include "app/LogFile.h"
+#include "kit/C3dStage.h"
+#include "platform/FrameHost.h"
+#include "platform/ProfileStore.h"
+#include "skeleton/SkeletonModel.h"
+
+class CMainFrame : public ModelOwner {
+public:
+    CMainFrame(FrameHost& host, ProfileStore& profile);
+    ~CMainFrame() override;
+    CMainFrame(const CMainFrame&) = delete;
+    CMainFrame& operator=(const CMainFrame&) = delete;
+
+    // Life cycle: settings before the window exists, then the scene.
+    void PreCreateWindow();
+    int OnCreate();
+    // One idle step: the controller moves its target and the stage renders.
+    bool OnIdle();
+    void OnDestroy();
+
+    // The command map.
+    void OnCommand(int id);
+    CommandState UpdateCommand(int id) const;
+
+    // File and Edit commands.
+    bool OpenModel(const std::string& path);  // empty: ask for the file
+    bool OpenDocumentFile(const std::string& path);
+    void NewModel();
+    void DeleteModel();
+    void OnAbout();
+
+    // Settings (profile sections "Settings", "Settings\Window", ...).
+    // True when the default pose was read from "default.spz".
+    bool LoadSettings();
+    void SaveSettings();
+
+    // Status line and log: printf rules, cut at 255 characters.
+    void LogLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    // Scene membership.
+    void AttachModelShape(std::unique_ptr<C3dImportShape> shape);
+    void AttachGeneratedShape(std::unique_ptr<C3dImportShape> shape);
+    void AttachPlaneShape(std::unique_ptr<C3dImportShape> shape);
+    void DetachModel();
+    void DetachPlane();
+    void AttachJointShape(int j);
+    void AttachBoneShape(int b);
+    void DetachJoint(int j);
+    void DetachBone(int b);
+    void BuildSkeletonScene();
+    void DetachSkeleton();
+
+    // Viewport interaction.
+    void SetCameraView(int view);
+    void Select(C3dFrame* shape);
+    void ClearSelectionDisplay();
+    void UpdateSelectionDisplay();
+    void OnStageClick(C3dFrame* hit, int x, int y);
+    C3dFrame* GetControlledFrame();
+    void MapInputToView(const C3dInputState& state, Vec3d& translation, Vec3d& rotation) const;
+    void OnMotion(const C3dInputState& state, C3dFrame* target);
+    // The temporary triangle group becomes a copy of the set and is shown.
+    void SetTempGroup(const TriangleSet& set);
+
+    // ModelOwner: what the model asks of its frame.
+    void LogLine(const std::string& text) override;
+    void ShowMessage(const std::string& text) override;
+    bool AskYesNo(const std::string& text) override;
+    void DetachGenerated() override;
+    void AttachGeneratedShape(C3dShape* shape) override;
+
+    // Command handlers.
+    void OnFileNew() { NewModel(); }
+    void OnFileOpen() { OpenModel(std::string()); }
+    void OnEditCut() { DeleteModel(); }
+    void OnLoadPose();
+    void OnSavePose();
+    void OnLoadBones();
+    void OnSaveBones();
+    void OnControlDevice();
+    void OnInputDeviceSetup();
+    void OnViewSelectionBox();
+    void OnViewHitPoint();
+    void OnMeshNodes();
+    void OnRigidBones();
+    void OnNormalizePoses();
+    void OnPreviousBone();
+    void OnNextBone();
+    void OnHipsToOrigin();
+    void OnRestoreDefaults();
+    void OnModelSolid();
+    void OnLiveUpdate();
+    void OnLockPosition();
+    void OnRotateX();
+    void OnRotateY();
+    void OnRotateZ();
+    void OnFlipX();
+    void OnFlipY();
+    void OnFlipZ();
+    void OnCameraFront() { SetCameraView(0); }
+    void OnCameraRear() { SetCameraView(1); }
+    void OnCameraLeft() { SetCameraView(3); }
+    void OnCameraRight() { SetCameraView(2); }
+    void OnCameraTop() { SetCameraView(4); }
+    void OnCameraBottom() { SetCameraView(5); }
+
+    // Update handlers.
+    CommandState UpdateSelectionBox() const { return {true, showSelectionBox != 0}; }
+    CommandState UpdateHitPoint() const { return {true, showHitPoint != 0}; }
+    CommandState UpdateRigidBones() const { return {true, model.rigidBones != 0}; }
+    CommandState UpdateNormalizePoses() const { return {true, model.normalizePoses != 0}; }
+    CommandState UpdateSolid() const { return {true, model.importedModel.solid != 0}; }
+    CommandState UpdateLiveUpdate() const { return {true, liveUpdate != 0}; }
+    CommandState UpdateLockPosition() const { return {true, lockPosition != 0}; }
+    CommandState UpdateControlDevice() const { return {dragController != nullptr, false}; }
+
+    FrameHost& host;
+    ProfileStore& profile;
+
+    C3dStage stage;
+    std::unique_ptr<C3dScene> scene;
+    std::unique_ptr<DragController> dragController;
+    int currentView = 0;
+    SkeletonModel model;
+    int liveUpdate = 0;
+    int invertV = 0;
+    int invertU = 0;
+    int quickExport = 0;
+    std::string startupDirectory;
+    int showBindings = 0;
+    int selectedBone = kNoBone;
+    int lockPosition = 0;
+    int controlTarget = 0;
+    int controlDevice = 0;
+    WindowRect windowRect;
+    int showSelectionBox = 0;
+    std::unique_ptr<C3dShape> selectionBoxVisual;
+    C3dFrame* selectedElement = nullptr;
+    int selectedTriangle = -1;
+    Vector3 hitPoint;
+    int showHitPoint = 0;
+    std::unique_ptr<C3dShape> hitPointVisual;
+
+private:
+    void Log(const std::string& text);
+    bool IsPickable(const C3dFrame* frame);
+    bool IsDrawnSolid(const C3dFrame* frame) const;
+    bool IsSelectionDecoration(const C3dFrame* frame) const;
+    void StepBone(int step);
+    void TransformModel(void (BodyElement::*change)());
+    void BuildSelectionBox();
+    void BuildHitMarker();
+    // Hangs the element's current shape into the scene.
+    void HangShape(C3dShape* shape);
+    void UnhangShape(C3dShape* shape);
+    void DetachElement(BodyElement& element);
+
+    LogFile log_;
+    // The host as the file and import code see it: status texts are logged.
+    std::unique_ptr<FrameHost> loggingHost_;
+    class FileStores;
+    std::unique_ptr<FileStores> files_;
+};

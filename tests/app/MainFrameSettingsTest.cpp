@@ -1,0 +1,118 @@
+#include <fstream>
+
+#include "MainFrameFixture.h"
+#include "flexmodel/PoseFile.h"
+
+namespace {
+
+// A pose file holding one record named "default" with the root at `root`.
+void WriteDefaultPose(const std::string& path, const PoseRecord& base, const Vec3d& root)
+{
+    PoseRecord pose = base;
+    pose.SetName("default");
+    pose.boneOrigins[8][0] = root.x;
+    pose.boneOrigins[8][1] = root.y;
+    pose.boneOrigins[8][2] = root.z;
+    std::vector<std::uint8_t> bytes = EncodePoseFile({pose});
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+}  // namespace
+
+TEST_F(MainFrameTest, AnEmptyProfileGivesTheDefaults)
+{
+    Start();
+    EXPECT_EQ(frame->windowRect.left, 50);
+    EXPECT_EQ(frame->windowRect.top, 50);
+    EXPECT_EQ(frame->windowRect.width, 300);
+    EXPECT_EQ(frame->windowRect.height, 350);
+    EXPECT_EQ(frame->showSelectionBox, 1);
+    EXPECT_EQ(frame->showHitPoint, 1);
+    EXPECT_EQ(frame->liveUpdate, 0);
+    EXPECT_EQ(frame->model.normalizePoses, 0);
+    EXPECT_EQ(frame->model.rigidBones, 0);  // the profile's default replaces the model's initial 1
+    EXPECT_EQ(frame->model.importedModel.solid, 0);
+    EXPECT_EQ(frame->controlDevice, 0);
+    for (int n = 0; n < kMeshNodeCount; ++n)
+        EXPECT_EQ(frame->model.activeMeshNodes[n], 1);
+}
+
+TEST_F(MainFrameTest, SettingsSurviveARestart)
+{
+    Start();
+    frame->OnCommand(ID_VIEW_SELECTION_BOX);
+    frame->OnCommand(ID_VIEW_HIT_POINT);
+    frame->OnCommand(ID_MODEL_LIVE_UPDATE);
+    frame->OnCommand(ID_SKELETON_NORMALIZE_POSES);
+    frame->OnCommand(ID_SKELETON_RIGID_BONES);
+    frame->OnCommand(ID_MODEL_SOLID);
+    frame->controlDevice = 1;
+    MeshNodeSwitches nodes{};
+    nodes[15] = 1;
+    nodes[3] = 7;
+    host.meshNodeAnswers.push_back(nodes);
+    frame->OnCommand(ID_SKELETON_MESH_NODES);
+    host.windowRect = {11, 22, 640, 480};
+    frame->OnDestroy();
+    frame.reset();
+
+    Start();
+    EXPECT_EQ(frame->windowRect.left, 11);
+    EXPECT_EQ(frame->windowRect.top, 22);
+    EXPECT_EQ(frame->windowRect.width, 640);
+    EXPECT_EQ(frame->windowRect.height, 480);
+    EXPECT_EQ(frame->showSelectionBox, 0);
+    EXPECT_EQ(frame->showHitPoint, 0);
+    EXPECT_EQ(frame->liveUpdate, 1);
+    EXPECT_EQ(frame->model.normalizePoses, 1);
+    EXPECT_EQ(frame->model.rigidBones, 1);
+    EXPECT_EQ(frame->model.importedModel.solid, 1);
+    EXPECT_EQ(frame->controlDevice, 1);
+    for (int n = 0; n < kMeshNodeCount; ++n)
+        EXPECT_EQ(frame->model.activeMeshNodes[n], nodes[n]) << n;
+    auto stored = profile.GetProfileBinary("Settings\\Skeleton", "ActiveNodes");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->size(), 64u);
+    EXPECT_EQ((*stored)[12], 7);
+}
+
+TEST_F(MainFrameTest, ActiveNodesOfTheWrongSizeAreIgnored)
+{
+    profile.WriteProfileBinary("Settings\\Skeleton", "ActiveNodes", std::vector<std::uint8_t>(60, 0));
+    Start();
+    for (int n = 0; n < kMeshNodeCount; ++n)
+        EXPECT_EQ(frame->model.activeMeshNodes[n], 1);
+}
+
+TEST_F(MainFrameTest, TheDefaultPoseIsShownAtStartAndAfterFileNew)
+{
+    Start();
+    PoseRecord base = frame->model.workPose;
+    frame.reset();
+    WriteDefaultPose(PathOf("default.spz"), base, {1, 2, 3});
+    Start();
+    EXPECT_EQ(JointAt(0), (Vector3{-1, 2, 3}));
+
+    // Options changed during the run and not saved revert at File New; the
+    // skeleton returns to the default pose.
+    frame->OnCommand(ID_MODEL_LIVE_UPDATE);
+    frame->model.MoveJoint(0, {5, 5, 5});
+    frame->OnCommand(ID_FILE_NEW);
+    EXPECT_EQ(frame->liveUpdate, 0);
+    EXPECT_EQ(JointAt(0), (Vector3{-1, 2, 3}));
+    EXPECT_EQ(frame->currentView, 0);
+}
+
+TEST_F(MainFrameTest, FileNewClearsTheModelButKeepsTheSkeleton)
+{
+    Start();
+    OpenCube();
+    frame->model.bones[2].mesh.vertexCount = 1;  // a body part
+    frame->model.MoveJoint(3, {0, 2, 0});
+    Vec3d ankle = JointAt(3);
+    frame->OnCommand(ID_FILE_NEW);
+    EXPECT_EQ(frame->model.importedModel.Shape(), nullptr);
+    EXPECT_FALSE(frame->model.bones[2].HasBodyPart());
+    EXPECT_EQ(frame->selectedElement, nullptr);
+    EXPECT_EQ(JointAt(3), ankle.ToFloat());
+}
