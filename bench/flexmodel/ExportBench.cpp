@@ -1,0 +1,68 @@
+// Exporting a model at the format's capacity (2,048 vertices and triangles,
+// every bone carrying part of it) over a long pose file. The peak resident
+// memory is reported too: it must not grow with the number of poses.
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "ExportHarness.h"
+#include "flexmodel/PoseFile.h"
+#include "kit/C3dScene.h"
+
+namespace {
+
+void BM_ExportAtCapacity(benchmark::State& state)
+{
+    const int poses = static_cast<int>(state.range(0));
+    std::filesystem::path directory =
+        std::filesystem::temp_directory_path() / ("vardelin-export-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(directory);
+
+    C3dScene scene;
+    auto model = std::make_unique<SkeletonModel>();
+    ExportOwnerForTests owner(*model);
+    model->owner = &owner;
+    model->SetReferenceFrame(&scene);
+    model->BuildSkeleton();
+    model->HangShapes(scene);
+    BuildRingModel(*model, &scene, 2048);
+
+    std::vector<PoseRecord> records;
+    for (int i = 0; i < poses; ++i) {
+        PoseRecord pose = model->workPose;
+        pose.SetName("walk" + std::to_string(i % 1000));
+        for (int b = 0; b < kBoneCount; ++b)
+            pose.boneAngles[b][2] += 0.001 * ((i * 7 + b) % 100);
+        records.push_back(pose);
+    }
+    std::string posePath = (directory / "poses.spz").string();
+    std::vector<std::uint8_t> bytes = EncodePoseFile(records);
+    std::ofstream(posePath, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    records.clear();
+    records.shrink_to_fit();
+    bytes.clear();
+    bytes.shrink_to_fit();
+
+    ExportSettings settings;
+    settings.startupDirectory = directory.string() + "/";
+    for (auto _ : state) {
+        owner.host.saveFileAnswers.push_back((directory / "out.fm").string());
+        FlexExporter exporter(*model, owner, settings);
+        exporter.Export(&posePath);
+    }
+    if (!owner.host.messages.empty())
+        state.SkipWithError(owner.host.messages.front().c_str());
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = usage.ru_maxrss / 1024.0;
+    std::filesystem::remove_all(directory);
+}
+BENCHMARK(BM_ExportAtCapacity)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

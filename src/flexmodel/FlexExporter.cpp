@@ -1,0 +1,392 @@
+#include "flexmodel/FlexExporter.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdarg>
+#include <memory>
+
+#include "flexmodel/ExportTables.h"
+#include "flexmodel/FlexNormals.h"
+#include "flexmodel/FlexQuantise.h"
+#include "flexmodel/FlexWriter.h"
+#include "flexmodel/LittleEndian.h"
+
+namespace {
+
+constexpr int kReferenceRecordSize = 4 + ReferenceSkeleton::kPointCount * 12;  // 1,336
+constexpr int kSkeletonKind = 5;
+constexpr int kReferenceKind = 0;
+
+struct FileCloser {
+    void operator()(std::FILE* file) const
+    {
+        if (file)
+            std::fclose(file);
+    }
+};
+using File = std::unique_ptr<std::FILE, FileCloser>;
+
+FileDialogRequest Request(const char* extension, const char* filter)
+{
+    FileDialogRequest request;
+    request.defaultExtension = extension;
+    request.filter = filter;
+    request.hideReadOnly = true;
+    return request;
+}
+
+FlexVec3 ToFlex(const Vector3& v)
+{
+    return {v.x, v.y, v.z};
+}
+
+// The three points of bone b in a "refskel.bin" record.
+const std::uint8_t* BonePoints(const std::vector<std::uint8_t>& record, int b)
+{
+    return record.data() + 4 + 36 * b;
+}
+
+}  // namespace
+
+FlexExporter::FlexExporter(SkeletonModel& model, ExportOwner& owner, ExportSettings settings)
+    : model_(model), owner_(owner), settings_(std::move(settings)), texCoords_(MaxMeshTexCoords)
+{
+}
+
+void FlexExporter::Log(const char* format, ...)
+{
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    owner_.LogLine(buffer);
+}
+
+void FlexExporter::Export(const std::string* poseFile)
+{
+    FrameHost& host = owner_.Host();
+    if (!owner_.MakePoseable())
+        return;
+
+    PoseRecord saved;
+    model_.CapturePose(saved, 0);
+    const int importedEnabled = model_.importedModel.enabled;
+    model_.importedModel.SetEnabled(0);
+    model_.exporting = 1;
+    auto restoreModel = [&] {
+        model_.importedModel.SetEnabled(importedEnabled);
+        model_.exporting = 0;
+    };
+
+    Log("Enter a file name to save the flex model to...");
+    std::optional<std::string> output =
+        host.AskSaveFile(Request(".fm", "FlexModel Files (*.fm)|*.fm|All Files (*.*)|*.*||"));
+    if (!output) {
+        restoreModel();
+        return;
+    }
+    std::string posePath;
+    if (poseFile) {
+        posePath = *poseFile;
+    } else {
+        Log("Enter a file name to load animation (pose) data from...");
+        std::optional<std::string> chosen =
+            host.AskOpenFile(Request(".spz", "Vardelin Pose Files (*.spz)|*.spz|All Files (*.*)|*.*||"));
+        if (!chosen) {
+            restoreModel();
+            return;
+        }
+        posePath = *chosen;
+    }
+
+    Log("Reading motion capture data (%s)...\n", posePath.c_str());
+    if (!ReadAnimation(posePath)) {
+        host.ShowMessage("Can't read animations from '" + posePath + "' - export aborted.");
+        restoreModel();
+        return;
+    }
+
+    Log("Creating flex model in '%s'...", output->c_str());
+    File file(std::fopen(output->c_str(), "wb"));
+    if (!file) {
+        host.ShowMessage("Can't create output file - export aborted.");
+        ReleaseAnimation();
+        restoreModel();
+        return;
+    }
+
+    struct Step {
+        const char* status;
+        bool (FlexExporter::*writer)(std::FILE*);
+        const char* failure;
+    };
+    static const Step steps[] = {
+        {"Writing header chunk...", &FlexExporter::WriteHeader, "Error writing model header - export aborted."},
+        {"Writing skin pathnames chunk...", &FlexExporter::WriteSkins,
+         "Error writing skin path names section - export aborted."},
+        {"Writing skin texture coordinates chunk...", &FlexExporter::WriteTexCoords,
+         "Error writing texture coordinates - export aborted."},
+        {"Writing triangles chunk...", &FlexExporter::WriteTriangles, "Error writing triangles - export aborted."},
+        {"Writing frames chunk...", &FlexExporter::WriteFrames, "Error writing animation frames - export aborted."},
+        {"Writing glcmds and mesh nodes chunks...", &FlexExporter::WriteMeshNodes,
+         "Error writing graphics commands - export aborted."},
+        {"Writing skeletons chunk...", &FlexExporter::WriteSkeleton, "Error writing skeleton data - export aborted."},
+        {"Writing references chunk...", &FlexExporter::WriteReferences,
+         "Error writing references section - export aborted."},
+        {"Updating header chunk...", &FlexExporter::UpdateHeader, "Error updating model header - export aborted."},
+    };
+    bool complete = true;
+    for (const Step& step : steps) {
+        Log("%s", step.status);
+        if (!(this->*step.writer)(file.get())) {
+            host.ShowMessage(step.failure);
+            complete = false;
+            break;
+        }
+    }
+
+    // Every way out from here leaves the user's model as it was.
+    bool closed = std::fclose(file.release()) == 0;
+    ReleaseAnimation();
+    restoreModel();
+    model_.ApplyPose(saved);
+    if (complete && !closed)
+        host.ShowMessage("Error closing output file - export aborted.");
+    else if (complete)
+        Log("Flex model generated in '%s'", output->c_str());
+}
+
+bool FlexExporter::ReadAnimation(const std::string& path)
+{
+    return animation_.Open(path);
+}
+
+bool FlexExporter::WriteHeader(std::FILE* file)
+{
+    const ModelMesh& mesh = model_.generatedModel.mesh;
+    header_ = FlexHeader{};
+    header_.skinWidth = 256;
+    header_.skinHeight = 256;
+    header_.skinCount = 2;
+    header_.vertexCount = mesh.vertexCount;
+    header_.texCoordCount = mesh.texCoordCount;
+    header_.triangleCount = mesh.triangleCount;
+    header_.glWordCount = 0;
+    header_.frameCount = animation_.Count();
+    if (settings_.quickExport && header_.frameCount > kQuickFrameLimit)
+        header_.frameCount = kQuickFrameLimit;
+    header_.meshNodeCount = kFlexMeshNodeCount;
+    header_.frameSize = kFlexFrameHeaderSize + kFlexVertexSize * mesh.vertexCount;
+    return WriteChunkHeader(file, kFlexHeaderChunk, kFlexHeaderSize) && WriteFlexHeader(file, header_);
+}
+
+bool FlexExporter::WriteSkins(std::FILE* file)
+{
+    if (!WriteChunkHeader(file, kFlexSkinChunk, kFlexSkinNameSize * 2))
+        return false;
+    for (const char* name : kExportSkinNames)
+        if (!WriteTextField(file, name, kFlexSkinNameSize))
+            return false;
+    return true;
+}
+
+bool FlexExporter::WriteTexCoords(std::FILE* file)
+{
+    const ModelMesh& mesh = model_.generatedModel.mesh;
+    const int count = std::clamp(mesh.texCoordCount, 0, MaxMeshTexCoords);
+    texCoords_.assign(MaxMeshTexCoords, SkinCoord{});
+    for (int i = 0; i < MaxMeshTexCoords; ++i)
+        texCoords_[i] = {mesh.texCoords[i].u, mesh.texCoords[i].v};
+    // Coordinates count as fractions of the skin unless one exceeds 1.
+    bool normalised = true;
+    for (int i = 0; i < count && normalised; ++i)
+        normalised = texCoords_[i].s <= 1.0f && texCoords_[i].t <= 1.0f;
+    auto toPixels = [](float value) {
+        float pixels = static_cast<float>(static_cast<int>(value * 256.0 + 0.5));
+        return pixels >= 256.0f ? 255.0f : pixels;
+    };
+    auto invert = [](float value) {
+        float inverted = 255.0f - value;
+        return inverted < 0.0f ? 0.0f : inverted;
+    };
+    for (SkinCoord& coord : texCoords_) {
+        if (normalised) {
+            coord.s = toPixels(coord.s);
+            coord.t = toPixels(coord.t);
+        }
+        if (settings_.invertU)
+            coord.s = invert(coord.s);
+        if (settings_.invertV)
+            coord.t = invert(coord.t);
+    }
+    texCoords_.resize(count);
+    if (!WriteChunkHeader(file, kFlexStCoordChunk, kFlexTexCoordSize * count))
+        return false;
+    for (const SkinCoord& coord : texCoords_)
+        if (!WriteFlexTexCoord(file, FlexTexCoord{static_cast<std::int16_t>(coord.s), static_cast<std::int16_t>(coord.t)}))
+            return false;
+    return true;
+}
+
+bool FlexExporter::ValidTexIndex(int index) const
+{
+    return index >= 0 && static_cast<std::size_t>(index) < texCoords_.size();
+}
+
+bool FlexExporter::WriteTriangles(std::FILE* file)
+{
+    const ModelMesh& mesh = model_.generatedModel.mesh;
+    const int count = mesh.SafeTriangleCount();
+    if (!WriteChunkHeader(file, kFlexTrisChunk, kFlexTriangleSize * count))
+        return false;
+    int badCorners = 0;
+    for (int t = 0; t < count; ++t) {
+        FlexTriangle triangle;
+        for (int k = 0; k < 3; ++k) {
+            triangle.vertex[k] = static_cast<std::int16_t>(mesh.faces[4 * t + 1 + k]);
+            int texIndex = mesh.texFaces[4 * t + 1 + k];
+            if (!ValidTexIndex(texIndex)) {
+                ++badCorners;
+                texIndex = 0;
+            }
+            triangle.texCoord[k] = static_cast<std::int16_t>(texIndex);
+        }
+        if (!WriteFlexTriangle(file, triangle))
+            return false;
+    }
+    if (badCorners > 0)
+        Log("%d triangle corners name no texture coordinate; they use texture coordinate 0.", badCorners);
+    return true;
+}
+
+bool FlexExporter::WriteFrames(std::FILE* file)
+{
+    File references(std::fopen(ReferenceFilePath().c_str(), "wb"));
+    if (!references)
+        return false;
+    double lengths[kBoneCount];
+    model_.GetBoneLengths(lengths);
+    const ReferenceSkeleton rest = RestReferencePoints(lengths);
+    std::int64_t size = std::int64_t(header_.frameSize) * header_.frameCount;
+    if (size > INT32_MAX || !WriteChunkHeader(file, kFlexFramesChunk, static_cast<std::int32_t>(size)))
+        return false;
+
+    const ModelMesh& mesh = model_.generatedModel.mesh;
+    const int vertexCount = mesh.SafeVertexCount();
+    std::vector<FlexTriangle> triangles(mesh.SafeTriangleCount());
+    for (std::size_t t = 0; t < triangles.size(); ++t)
+        for (int k = 0; k < 3; ++k)
+            triangles[t].vertex[k] = static_cast<std::int16_t>(mesh.faces[4 * t + 1 + k]);
+    std::vector<FlexVec3> positions(vertexCount);
+    std::vector<std::uint8_t> record(kReferenceRecordSize);
+
+    for (int i = 0; i < header_.frameCount; ++i) {
+        PoseRecord pose;
+        if (!animation_.Read(i, pose))
+            return false;
+        std::string name = pose.Name().substr(0, 15);
+        Log("Processing frame '%s'...", name.c_str());
+        owner_.UpdateView();
+        model_.referenceSkeleton = rest;
+        model_.ApplyPose(pose);
+        owner_.UpdateView();
+
+        // The model is mirrored on x in every frame.
+        for (int v = 0; v < vertexCount; ++v)
+            positions[v] = {-mesh.vertices[v].x, mesh.vertices[v].y, mesh.vertices[v].z};
+        std::vector<std::uint8_t> normals = ComputeNormalIndices(positions, triangles);
+        QuantisedFrame quantised = QuantiseFrame(positions, normals, name.c_str());
+        if (!WriteFlexFrame(file, quantised.frame))
+            return false;
+
+        std::fill(record.begin(), record.end(), 0);
+        for (int p = 0; p < ReferenceSkeleton::kPointCount; ++p) {
+            FlexVec3 stored = QuantiseReferencePoint(quantised.box, ToFlex(model_.referenceSkeleton.points[p]));
+            PutFloat32LE(record.data() + 4 + 12 * p, stored.x);
+            PutFloat32LE(record.data() + 8 + 12 * p, stored.y);
+            PutFloat32LE(record.data() + 12 + 12 * p, stored.z);
+        }
+        if (std::fwrite(record.data(), 1, record.size(), references.get()) != record.size())
+            return false;
+    }
+    if (std::fclose(references.release()) != 0)
+        return false;
+    Log("All frames processed.");
+    return true;
+}
+
+bool FlexExporter::WriteMeshNodes(std::FILE* file)
+{
+    auto nodes = std::make_unique<MeshNodeSets>();
+    BuildMeshNodeSets(model_.generatedModel.mesh, model_.bones, *nodes);
+    return ::WriteMeshNodes(file, model_.generatedModel.mesh, *nodes, texCoords_, header_.glWordCount);
+}
+
+bool FlexExporter::WriteSkeleton(std::FILE* file)
+{
+    Log("Importing generated skeleton data...");
+    File references(std::fopen(ReferenceFilePath().c_str(), "rb"));
+    if (!references)
+        return false;
+    const auto& clusters = SkeletonClusters();
+    std::int32_t counts[3] = {};
+    std::int64_t listed = 0;
+    for (int c = 0; c < 3; ++c) {
+        for (int b : clusters[c].vertexBones)
+            counts[c] += model_.bones[b].partVertices.Count();
+        listed += counts[c];
+    }
+    std::int64_t size = 20 + 4 * listed + 4 + std::int64_t(kFlexSkeletonFrameSize) * header_.frameCount;
+    if (size > INT32_MAX || !WriteChunkHeader(file, kFlexSkeletonChunk, static_cast<std::int32_t>(size)) ||
+        !WriteInt32LE(file, kSkeletonKind) || !WriteInt32LE(file, 3))
+        return false;
+    for (std::int32_t count : counts)
+        if (!WriteInt32LE(file, count))
+            return false;
+    for (const SkeletonCluster& cluster : clusters) {
+        for (int b : cluster.vertexBones) {
+            const VertexSet& part = model_.bones[b].partVertices;
+            for (int v = part.FindSetRun(0, 1); v >= 0; v = part.FindSetRun(v + 1, 1))
+                if (!WriteInt32LE(file, v))
+                    return false;
+        }
+    }
+    if (!WriteInt32LE(file, 1))
+        return false;
+    std::vector<std::uint8_t> record(kReferenceRecordSize);
+    for (int f = 0; f < header_.frameCount; ++f) {
+        if (std::fread(record.data(), 1, record.size(), references.get()) != record.size())
+            return false;
+        for (const SkeletonCluster& cluster : clusters)
+            if (!WriteFlexBytes(file, {BonePoints(record, cluster.positionBone), kFlexPointSetSize}))
+                return false;
+    }
+    return true;
+}
+
+bool FlexExporter::WriteReferences(std::FILE* file)
+{
+    Log("Importing generated reference data...");
+    File references(std::fopen(ReferenceFilePath().c_str(), "rb"));
+    if (!references)
+        return false;
+    std::int64_t size = 8 + std::int64_t(kFlexReferenceFrameSize) * header_.frameCount;
+    if (size > INT32_MAX || !WriteChunkHeader(file, kFlexReferencesChunk, static_cast<std::int32_t>(size)) ||
+        !WriteInt32LE(file, kReferenceKind) || !WriteInt32LE(file, 1))
+        return false;
+    std::vector<std::uint8_t> record(kReferenceRecordSize);
+    for (int f = 0; f < header_.frameCount; ++f) {
+        if (std::fread(record.data(), 1, record.size(), references.get()) != record.size())
+            return false;
+        for (int b : kReferenceBones)
+            if (!WriteFlexBytes(file, {BonePoints(record, b), kFlexPointSetSize}))
+                return false;
+    }
+    return true;
+}
+
+bool FlexExporter::UpdateHeader(std::FILE* file)
+{
+    return RewriteFlexHeader(file, header_);
+}

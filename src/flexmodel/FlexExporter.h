@@ -1,0 +1,75 @@
+#pragma once
+// The exporter: turns the generated (poseable) model into an animated
+// FlexModel file, one frame per record of a pose file. Frames are written as
+// they are made, and the pose file and the reference work file are read a
+// record at a time, so memory does not grow with the number of frames.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "flexmodel/FlexFormat.h"
+#include "flexmodel/MeshNodes.h"
+#include "flexmodel/PoseFileReader.h"
+#include "platform/FrameHost.h"
+#include "skeleton/SkeletonModel.h"
+
+// What the exporter needs from the frame that runs it.
+class ExportOwner {
+public:
+    virtual ~ExportOwner() = default;
+    // A status-line and log message.
+    virtual void LogLine(const std::string& text) = 0;
+    // Dialogs and message boxes.
+    virtual FrameHost& Host() = 0;
+    // Body-part generation; false when the model cannot be posed (the
+    // generation has told the user why).
+    virtual bool MakePoseable() = 0;
+    // One time step of the view, so the user sees the frames go by.
+    virtual void UpdateView() = 0;
+};
+
+struct ExportSettings {
+    int invertU = 0;
+    int invertV = 0;
+    int quickExport = 0;           // at most 32 frames
+    std::string startupDirectory;  // where "refskel.bin" is written, with its separator
+};
+
+class FlexExporter {
+public:
+    static constexpr int kQuickFrameLimit = 32;
+
+    FlexExporter(SkeletonModel& model, ExportOwner& owner, ExportSettings settings);
+
+    // The whole export; a null pose file makes the user pick one.
+    void Export(const std::string* poseFile);
+
+    // The chunk writers, in the order Export calls them.
+    bool WriteHeader(std::FILE* file);
+    bool WriteSkins(std::FILE* file);
+    bool WriteTexCoords(std::FILE* file);
+    bool WriteTriangles(std::FILE* file);
+    bool WriteFrames(std::FILE* file);
+    bool WriteMeshNodes(std::FILE* file);
+    bool WriteSkeleton(std::FILE* file);
+    bool WriteReferences(std::FILE* file);
+    bool UpdateHeader(std::FILE* file);
+
+    bool ReadAnimation(const std::string& path);
+    void ReleaseAnimation() { animation_.Close(); }
+
+    const FlexHeader& Header() const { return header_; }
+    std::string ReferenceFilePath() const { return settings_.startupDirectory + "refskel.bin"; }
+
+private:
+    void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    bool ValidTexIndex(int index) const;
+
+    SkeletonModel& model_;
+    ExportOwner& owner_;
+    ExportSettings settings_;
+    std::vector<SkinCoord> texCoords_;
+    PoseFileReader animation_;
+    FlexHeader header_;
+};
