@@ -2,6 +2,11 @@
 
 #include <memory>
 #include <new>
+#include <vector>
+
+#include "mesh/TriangleRayCaster.h"
+#include "mesh/VertexTriangleIndex.h"
+#include "platform/ParallelFor.h"
 
 namespace {
 
@@ -17,28 +22,6 @@ bool AnyUndecided(const TriangleSet& undecided, int triangleCount)
 {
     int first = undecided.FindSetRun(0, 1);
     return first >= 0 && first < triangleCount;
-}
-
-// Nearest triangle hit by the ray from `origin` along `direction`; on equal
-// distances a later triangle wins unless the nearest so far is `preferred`.
-int NearestHit(const TrianglePlane* planes, const TriangleSet& usable, int triangleCount, const Vec3d& origin,
-               const Vec3d& direction, int preferred)
-{
-    int nearest = -1;
-    double nearestDistance = kFarDistance;
-    for (int j = 0; j < triangleCount; ++j) {
-        if (!usable.Test(j))
-            continue;
-        Vec3d hit;
-        if (!ModelMesh::IntersectRay(planes[j], origin, direction, hit))
-            continue;
-        double distance = Length(hit - origin);
-        if (distance < nearestDistance || (distance == nearestDistance && nearest != preferred)) {
-            nearest = j;
-            nearestDistance = distance;
-        }
-    }
-    return nearest;
 }
 
 bool Uses(const ModelMesh& mesh, int t, int v)
@@ -88,7 +71,7 @@ void PushFrame(const ModelMesh& mesh, SearchFrame* stack, int& depth, int t)
 // would take: a newly decided triangle is searched around completely before
 // the search around its finder resumes after it. Answers whether anything
 // was decided.
-bool Propagate(ModelMesh& mesh, int t, TriangleSet& undecided, SearchFrame* stack)
+bool Propagate(ModelMesh& mesh, const VertexTriangleIndex& index, int t, TriangleSet& undecided, SearchFrame* stack)
 {
     bool decided = false;
     int depth = 0;
@@ -97,7 +80,7 @@ bool Propagate(ModelMesh& mesh, int t, TriangleSet& undecided, SearchFrame* stac
         SearchFrame& frame = stack[depth - 1];
         int u = -1;
         if (frame.phase == 0) {
-            if (mesh.FindTriangleWithVertex(frame.cursor, frame.corners[0])) {
+            if (index.Next(frame.cursor, frame.corners[0])) {
                 int candidate = frame.cursor;
                 if (undecided.Test(candidate) &&
                     (Uses(mesh, candidate, frame.corners[1]) || Uses(mesh, candidate, frame.corners[2])))
@@ -106,7 +89,7 @@ bool Propagate(ModelMesh& mesh, int t, TriangleSet& undecided, SearchFrame* stac
                 frame.phase = 1;
             }
         } else {
-            if (mesh.FindTriangleWithVertex(frame.cursor, frame.corners[1])) {
+            if (index.Next(frame.cursor, frame.corners[1])) {
                 int candidate = frame.cursor;
                 if (undecided.Test(candidate) && Uses(mesh, candidate, frame.corners[2]))
                     u = candidate;
@@ -131,26 +114,34 @@ void OrientFromOutside(ModelMesh& mesh, const TrianglePlane* planes, const Trian
                        TriangleSet& undecided)
 {
     const int triangleCount = mesh.SafeTriangleCount();
+    const TriangleRayCaster caster(mesh, planes, usable);
+    std::vector<int> candidates;
+    std::vector<char> visible;
     for (const Vec3d& viewpoint : kViewpoints) {
-        bool flipped = false;
-        do {
-            flipped = false;
-            for (int i = undecided.FindSetRun(0, 1); i >= 0 && i < triangleCount;
-                 i = undecided.FindSetRun(i + 1, 1)) {
-                if (!usable.Test(i))
-                    continue;
-                const TrianglePlane& plane = planes[i];
-                Vec3d centroid(plane.centroid);
-                Vec3d direction = Normalize(centroid - viewpoint);
-                if (NearestHit(planes, usable, triangleCount, viewpoint, direction, i) != i)
-                    continue;
-                if (Dot(Vec3d(plane.normal), viewpoint - centroid) < 0.0) {
-                    mesh.FlipTriangle(i);
-                    flipped = true;
-                }
-                undecided.ClearRange(i, 1);
-            }
-        } while (flipped);
+        candidates.clear();
+        for (int i = undecided.FindSetRun(0, 1); i >= 0 && i < triangleCount; i = undecided.FindSetRun(i + 1, 1))
+            if (usable.Test(i))
+                candidates.push_back(i);
+        // Which triangle a ray hits depends neither on the windings nor on
+        // the undecided set, so the rays of a sweep are independent of each
+        // other and of its flips: they are cast together, and a repeated
+        // sweep after flips could not find a triangle visible that this one
+        // did not.
+        visible.assign(candidates.size(), 0);
+        ParallelFor(static_cast<int>(candidates.size()), [&](int k) {
+            int i = candidates[k];
+            Vec3d direction = Normalize(Vec3d(planes[i].centroid) - viewpoint);
+            visible[k] = caster.Nearest(viewpoint, direction, i, kFarDistance) == i;
+        });
+        for (std::size_t k = 0; k < candidates.size(); ++k) {
+            if (!visible[k])
+                continue;
+            int i = candidates[k];
+            const TrianglePlane& plane = planes[i];
+            if (Dot(Vec3d(plane.normal), viewpoint - Vec3d(plane.centroid)) < 0.0)
+                mesh.FlipTriangle(i);
+            undecided.ClearRange(i, 1);
+        }
         if (!AnyUndecided(undecided, triangleCount))
             break;
     }
@@ -166,11 +157,12 @@ void OrientByNeighbours(ModelMesh& mesh, TriangleSet& undecided)
     std::unique_ptr<SearchFrame[]> stack(new (std::nothrow) SearchFrame[triangleCount + 1]);
     if (!stack)
         return;
+    const VertexTriangleIndex index(mesh);
     bool changed = true;
     while (changed && AnyUndecided(undecided, triangleCount)) {
         changed = false;
         for (int t = 0; t < triangleCount; ++t) {
-            if (!undecided.Test(t) && Propagate(mesh, t, undecided, stack.get()))
+            if (!undecided.Test(t) && Propagate(mesh, index, t, undecided, stack.get()))
                 changed = true;
         }
     }
