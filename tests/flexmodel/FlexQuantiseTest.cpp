@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
 #include <vector>
 
 #include "flexmodel/FlexNormals.h"
@@ -105,4 +108,43 @@ TEST(FlexNormals, VertexNormalsFollowTheCornerOrderOfTheirTriangles)
     EXPECT_EQ(indices[0], NearestNormalIndex(0.0, -0.7071067811865476, -0.7071067811865476));
     EXPECT_NE(indices[0], 84);
     EXPECT_EQ(indices[4], 0);    // used by no triangle
+}
+
+TEST(FlexNormals, NearestIndexAgreesWithThePlainSearch)
+{
+    // The search as first written: a square root per table entry.
+    auto plain = [](double x, double y, double z) {
+        if (x == 0.0 && y == 0.0 && z == 0.0)
+            return 0;
+        int best = 0;
+        double bestDistance = 100.0;
+        for (int i = 0; i < kFlexNormalCount; ++i) {
+            double dx = x - kFlexNormals[i].x, dy = y - kFlexNormals[i].y, dz = z - kFlexNormals[i].z;
+            double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+            if (distance < bestDistance) {
+                bestDistance = distance;
+                best = i;
+            }
+        }
+        return best;
+    };
+    std::mt19937 random(162);
+    std::uniform_real_distribution<double> coordinate(-1.0, 1.0);
+    for (int n = 0; n < 200000; ++n) {
+        double x = coordinate(random), y = coordinate(random), z = coordinate(random);
+        if (n % 3 == 0) {  // unit vectors, as the exporter passes them
+            double length = std::sqrt(x * x + y * y + z * z);
+            x /= length, y /= length, z /= length;
+        }
+        ASSERT_EQ(NearestNormalIndex(x, y, z), plain(x, y, z)) << x << " " << y << " " << z;
+    }
+    // Points half way between two table entries tie exactly or nearly.
+    for (int i = 0; i + 1 < kFlexNormalCount; ++i) {
+        double x = (kFlexNormals[i].x + kFlexNormals[i + 1].x) / 2, y = (kFlexNormals[i].y + kFlexNormals[i + 1].y) / 2,
+               z = (kFlexNormals[i].z + kFlexNormals[i + 1].z) / 2;
+        EXPECT_EQ(NearestNormalIndex(x, y, z), plain(x, y, z)) << i;
+        double length = std::sqrt(x * x + y * y + z * z);
+        EXPECT_EQ(NearestNormalIndex(x / length, y / length, z / length), plain(x / length, y / length, z / length))
+            << i;
+    }
 }
