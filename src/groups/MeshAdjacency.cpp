@@ -18,29 +18,39 @@ int SideOf(const Vec3d& normal, const Vec3d& point, const Vector3& corner)
 
 int FloodFill(const ModelMesh& mesh, TriangleSet& result, const TriangleSet& allowed, int seedVertex)
 {
+    return FloodFill(VertexTriangleIndex(mesh), mesh, result, allowed, seedVertex);
+}
+
+int FloodFill(const VertexTriangleIndex& index, const ModelMesh& mesh, TriangleSet& result,
+              const TriangleSet& allowed, int seedVertex)
+{
+    // The result is the set of allowed triangles connected to the seed through
+    // shared vertices, whatever the order they are found in: a stack of
+    // vertices to search, each searched once.
     result.Clear();
-    VertexSet frontier;
-    frontier.SetRange(seedVertex, 1);
-    // A vertex whose triangles have all been looked at gives nothing more.
-    VertexSet searched;
+    VertexSet queued;
+    int pending[MaxMeshVertices];
+    int depth = 0;
+    if (seedVertex >= 0 && seedVertex < MaxMeshVertices) {
+        queued.SetRange(seedVertex, 1);
+        pending[depth++] = seedVertex;
+    }
     int added = 0;
-    bool grew = true;
-    while (grew) {
-        grew = false;
-        for (int v = frontier.FindSetRun(0, 1); v >= 0; v = frontier.FindSetRun(v + 1, 1)) {
-            if (searched.Test(v))
+    while (depth > 0) {
+        int v = pending[--depth];
+        if (!index.IsVertex(v))
+            continue;
+        for (const int* u = index.Begin(v); u != index.End(v); ++u) {
+            if (!allowed.Test(*u) || result.Test(*u))
                 continue;
-            searched.SetRange(v, 1);
-            int cursor = -1;
-            while (mesh.FindTriangleWithVertex(cursor, v)) {
-                int u = cursor;
-                if (!allowed.Test(u) || result.Test(u))
-                    continue;
-                result.SetRange(u, 1);
-                for (int k = 1; k <= 3; ++k)
-                    frontier.SetRange(mesh.faces[4 * u + k], 1);
-                ++added;
-                grew = true;
+            result.SetRange(*u, 1);
+            ++added;
+            for (int k = 1; k <= 3; ++k) {
+                int corner = mesh.faces[4 * *u + k];
+                if (corner >= 0 && corner < MaxMeshVertices && !queued.Test(corner)) {
+                    queued.SetRange(corner, 1);
+                    pending[depth++] = corner;
+                }
             }
         }
     }

@@ -5,11 +5,16 @@
 #include "groups/BitSet.h"
 #include "kit/Vector3.h"
 #include "mesh/ModelMesh.h"
+#include "mesh/VertexTriangleIndex.h"
 
 // Clears `result` and fills it with the triangles of `allowed` connected to
 // `seedVertex` through chains of shared vertices (triangles touching at one
 // corner are connected). Answers the number of triangles added.
 int FloodFill(const ModelMesh& mesh, TriangleSet& result, const TriangleSet& allowed, int seedVertex);
+// The same with the mesh's vertex-triangle index built beforehand, for
+// callers that flood the same mesh many times.
+int FloodFill(const VertexTriangleIndex& index, const ModelMesh& mesh, TriangleSet& result,
+              const TriangleSet& allowed, int seedVertex);
 
 // Triangles sharing an edge with triangle t: for each edge (a, b), (b, c),
 // (c, a) in turn, every other triangle with an edge joining the same two
