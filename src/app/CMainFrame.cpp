@@ -231,6 +231,7 @@ bool CMainFrame::OpenModel(const std::string& path)
     }
     model.importedModel.mesh.Assign(*mesh);
     mesh.reset();
+    CreateSubMeshGroups();
 
     bool wasSelected = selectedElement && selectedElement == model.importedModel.Shape();
     if (wasSelected)

@@ -127,6 +127,54 @@ public:
     CommandState UpdateLockPosition() const { return {true, lockPosition != 0}; }
     CommandState UpdateControlDevice() const { return {dragController != nullptr, false}; }
 
+    // ---- Triangle groups, bone bindings and body parts ----
+    // Stores a copy of the set as a named group, asking for the name. False
+    // when there is no room, the user refuses to overwrite a group of that
+    // name, or the group cannot be made; a cancelled name entry stores
+    // nothing and answers true.
+    bool SaveGroup(const TriangleSet& set);
+    // Offers groups for the closed pieces of the imported mesh's groups.
+    void CreateSubMeshGroups();
+    // Checks the bindings and generates the body parts; true when they were
+    // generated. On failure the problem triangles become the selection.
+    bool MakePoseable();
+    void OnGroupNew();
+    void OnGroupAdd();
+    void OnGroupSubtract();
+    void OnGroupSave();
+    void OnGroupRename();
+    void OnGroupDelete();
+    void OnGroupSplit();
+    void OnGroupFloodAdd();
+    void OnGroupFloodSubtract();
+    // The piece connected to the picked triangle joins (add) or leaves the
+    // temporary group.
+    void FloodTempGroup(bool add);
+    void OnViewDividingPlane();
+    void OnViewGeneratedModel();
+    void OnViewBoneBindings();
+    void OnGuessBindings();
+    void OnBindToBone();
+    void OnUnbindBone();
+    void OnUnbindAllBones();
+    void OnMakePoseable() { MakePoseable(); }
+    void OnLoadBindings();
+    void OnSaveBindings();
+    CommandState UpdateDividingPlane() const { return {true, model.planeVisible != 0}; }
+    CommandState UpdateGeneratedModelView() const { return {true, model.showGenerated != 0}; }
+    CommandState UpdateBoneBindings() const { return {true, showBindings != 0}; }
+    // ---- end of triangle groups, bone bindings and body parts ----
+
+    // Export: a null pose file makes the user pick one.
+    void Export(const std::string* poseFile);
+    void OnExportFlex();
+    void OnExportQuickFlex();
+    void OnExportFlexFrom();
+    void OnInvertU();
+    void OnInvertV();
+    CommandState UpdateInvertU() const { return {true, invertU != 0}; }
+    CommandState UpdateInvertV() const { return {true, invertV != 0}; }
+
     FrameHost& host;
     ProfileStore& profile;
 

@@ -67,6 +67,7 @@ bool Bone::Reset()
     endJoint = nullptr;
     partVertices.Clear();
     boundTriangles.Clear();
+    builtVertices.Clear();
     return true;
 }
 
@@ -74,5 +75,6 @@ void Bone::ClearBodyPart()
 {
     mesh.Reset();
     partVertices.Clear();
+    builtVertices.Clear();
     SetAlternate(0);
 }

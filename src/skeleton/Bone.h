@@ -30,6 +30,10 @@ public:
 
     VertexSet partVertices;
     TriangleSet boundTriangles;
+    // The vertices the body part was built from. A part kept through a later
+    // generation (No to the overwrite question, an inactive bone) may no
+    // longer match partVertices; only these vertices of it are ever posed.
+    VertexSet builtVertices;
     int index = kNoBone;
     Joint* startJoint = nullptr;
     Joint* endJoint = nullptr;

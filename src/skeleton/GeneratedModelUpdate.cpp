@@ -23,6 +23,10 @@ int SkeletonModel::UpdateGeneratedModel()
         Vec3d origin(current.boneOrigins[b][0], current.boneOrigins[b][1], current.boneOrigins[b][2]);
         if (bone.HasBodyPart()) {
             for (int v = bone.partVertices.FindSetRun(0, 1); v >= 0; v = bone.partVertices.FindSetRun(v + 1, 1)) {
+                // A kept part holds no position for a vertex added since it
+                // was built; that vertex stays where it was imported.
+                if (!bone.builtVertices.Test(v))
+                    continue;
                 Vec3d w = r * Vec3d(bone.mesh.vertices[v]) + origin;
                 generated.vertices[v] = Vector3{static_cast<float>(-w.x), static_cast<float>(w.y),
                                                 static_cast<float>(w.z)};

@@ -37,6 +37,23 @@ C3dMatrix PoseRotation(const double angles[3])
     return PoseRotation(Vec3d(angles[0], angles[1], angles[2]));
 }
 
+BoneAngles BoneAnglesFromVectors(const Vec3d& bone, const Vec3d& up)
+{
+    BoneAngles angles;
+    Vec3d d = bone, u = up;
+    angles.ay = WrapAngle(PlaneAngle(d.x, d.z));
+    angles.undoY = C3dMatrix::RotationY(DegreesFromRadians(-angles.ay));
+    d = angles.undoY * d;
+    u = angles.undoY * u;
+    angles.az = WrapAngle(kFullTurn - PlaneAngle(d.x, d.y));
+    angles.undoZ = C3dMatrix::RotationZ(DegreesFromRadians(-angles.az));
+    d = angles.undoZ * d;
+    u = angles.undoZ * u;
+    angles.ax = WrapAngle(PlaneAngle(u.z, u.y) - kQuarterTurn);
+    angles.undoX = C3dMatrix::RotationX(DegreesFromRadians(-angles.ax));
+    return angles;
+}
+
 BoneEndResult SkeletonModel::BoneEnd(const Vec3d& start, const Vec3d& angles, double length)
 {
     C3dMatrix m = PoseRotation(angles);

@@ -309,6 +309,12 @@ bool SkeletonModel::Ask(const std::string& question)
     return owner ? owner->AskYesNo(question) : true;
 }
 
+void SkeletonModel::Tell(const std::string& message)
+{
+    if (owner)
+        owner->ShowMessage(message);
+}
+
 void SkeletonModel::RepaintSkeleton()
 {
     auto repaint = [](BodyElement& element) {

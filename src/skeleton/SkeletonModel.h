@@ -41,6 +41,20 @@ double WrapAngle(double angle);
 C3dMatrix PoseRotation(const double angles[3]);
 C3dMatrix PoseRotation(const Vec3d& angles);
 
+// The angles of a bone whose vector (start to end joint) is `bone` and whose
+// up vector is `up`, both in pose axes: PoseRotation(angles) turns +x onto the
+// bone's direction and +y onto the part of `up` perpendicular to it. Also the
+// three rotations that undo them, in the order they are undone (y, z, x).
+struct BoneAngles {
+    double ax = 0.0;
+    double ay = 0.0;
+    double az = 0.0;
+    C3dMatrix undoY;
+    C3dMatrix undoZ;
+    C3dMatrix undoX;
+};
+BoneAngles BoneAnglesFromVectors(const Vec3d& bone, const Vec3d& up);
+
 class SkeletonModel {
 public:
     SkeletonModel();
@@ -121,6 +135,26 @@ public:
     // The generated model and the reference points follow the current pose.
     int UpdateGeneratedModel();
 
+    // Body parts. Checks the bindings, sorts the imported mesh's vertices
+    // into the bones' part vertices and builds the parts; true on success.
+    // On failure `problem` holds the triangles to show the user.
+    bool GenerateBodyParts(TriangleSet& problem);
+    // Rebuilds the parts of all active bones in the current pose; 1.
+    int RegenerateBodyParts();
+
+    // Binding guesses, on the imported mesh in scene placement.
+    // The pool triangles that bone b's own geometry picks out: those in its
+    // stretch of the body, first hit from its midpoint and facing away from
+    // it. False, with `out` untouched, when there are none.
+    bool InitialBoneGuess(TriangleSet& out, const TriangleSet& pool, int b);
+    // The lowest pool triangle whose assigned edge neighbours (the first 5)
+    // all belong to bone b alone, or -1.
+    int ClaimableTriangle(int b, const TriangleSet& assigned, const TriangleSet& pool) const;
+    // Seeds every active bone with its initial guess from the selection,
+    // replacing its bindings, then lets the active bones grow into the rest
+    // of it one triangle per pass. The selection itself is not changed.
+    void GuessBindings(const TriangleSet& selection);
+
     int exporting = 0;
     C3dFrame* sceneFrame = nullptr;
     int poseValid = 0;
@@ -149,4 +183,5 @@ private:
                        const C3dMatrix& undoX);
     void BuildDividingPlane();
     Vector3 ScenePosition(const Joint& joint) const;
+    void Tell(const std::string& message);
 };

@@ -104,19 +104,12 @@ int SkeletonModel::CapturePose(PoseRecord& pose, int makeParts)
             Vec3d u = NegateX(Normalize(Vec3d(upVector)));
             origin = NegateX(ScenePosition(*bone.startJoint));
             Vec3d d = NegateX(ScenePosition(*bone.endJoint)) - origin;
-
-            ay = WrapAngle(PlaneAngle(d.x, d.z));
-            C3dMatrix undoY = C3dMatrix::RotationY(DegreesFromRadians(-ay));
-            d = undoY * d;
-            u = undoY * u;
-            az = WrapAngle(kFullTurn - PlaneAngle(d.x, d.y));
-            C3dMatrix undoZ = C3dMatrix::RotationZ(DegreesFromRadians(-az));
-            d = undoZ * d;
-            u = undoZ * u;
-            ax = WrapAngle(PlaneAngle(u.z, u.y) - kQuarterTurn);
-            C3dMatrix undoX = C3dMatrix::RotationX(DegreesFromRadians(-ax));
+            const BoneAngles found = BoneAnglesFromVectors(d, u);
+            ax = found.ax;
+            ay = found.ay;
+            az = found.az;
             if (makeParts == 1)
-                BuildBodyPart(b, origin, undoY, undoZ, undoX);
+                BuildBodyPart(b, origin, found.undoY, found.undoZ, found.undoX);
         }
         pose.boneOrigins[b][0] = origin.x;
         pose.boneOrigins[b][1] = origin.y;
@@ -163,6 +156,7 @@ void SkeletonModel::BuildBodyPart(int b, const Vec3d& origin, const C3dMatrix& u
         bone.mesh.vertices[v] = (toRest * w).ToFloat();
         ++bone.mesh.vertexCount;
     }
+    bone.builtVertices = bone.partVertices;
 }
 
 void SkeletonModel::RefitInboundBone(int j)
