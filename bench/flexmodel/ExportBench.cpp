@@ -17,9 +17,8 @@
 
 namespace {
 
-void BM_ExportAtCapacity(benchmark::State& state)
+void ExportAtCapacity(benchmark::State& state, int poses)
 {
-    const int poses = static_cast<int>(state.range(0));
     std::filesystem::path directory =
         std::filesystem::temp_directory_path() / ("vardelin-export-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(directory);
@@ -63,6 +62,18 @@ void BM_ExportAtCapacity(benchmark::State& state)
     state.counters["peak_rss_MB"] = usage.ru_maxrss / 1024.0;
     std::filesystem::remove_all(directory);
 }
-BENCHMARK(BM_ExportAtCapacity)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// 1,000 poses for the time; 10 poses beside it show the memory does not grow
+// with the number of poses (run each alone to compare their peaks).
+void Export1000(benchmark::State& state)
+{
+    ExportAtCapacity(state, 1000);
+}
+BENCHMARK(Export1000)->Unit(benchmark::kMillisecond);
+
+void Export10(benchmark::State& state)
+{
+    ExportAtCapacity(state, 10);
+}
+BENCHMARK(Export10)->Unit(benchmark::kMillisecond);
 
 }  // namespace

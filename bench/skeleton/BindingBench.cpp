@@ -7,6 +7,8 @@
 #include <string>
 
 #include "CharacterFixture.h"
+#include "LiteralBodyParts.h"
+#include "LiteralBoneGuess.h"
 #include "kit/C3dScene.h"
 #include "skeleton/SkeletonModel.h"
 
@@ -58,11 +60,12 @@ struct Character {
     }
 };
 
-void BM_GuessBindings(benchmark::State& state)
+template <typename Guess>
+void RunGuessBindings(benchmark::State& state, Guess guess)
 {
     Character character;
     for (auto _ : state) {
-        character.model->GuessBindings(character.everything);
+        guess(*character.model, character.everything);
         benchmark::DoNotOptimize(character.model->bones[0].boundTriangles);
     }
     int bound = 0;
@@ -71,20 +74,47 @@ void BM_GuessBindings(benchmark::State& state)
     state.counters["triangles"] = character.model->importedModel.mesh.triangleCount;
     state.counters["bound"] = bound;
 }
-BENCHMARK(BM_GuessBindings)->Unit(benchmark::kMillisecond);
 
-void BM_MakePoseable(benchmark::State& state)
+void GuessBindings_Literal(benchmark::State& state)
+{
+    RunGuessBindings(state, [](SkeletonModel& model, const TriangleSet& selection) {
+        LiteralGuessBindings(model, selection);
+    });
+}
+BENCHMARK(GuessBindings_Literal)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void GuessBindings(benchmark::State& state)
+{
+    RunGuessBindings(state, [](SkeletonModel& model, const TriangleSet& selection) { model.GuessBindings(selection); });
+}
+BENCHMARK(GuessBindings)->Unit(benchmark::kMillisecond);
+
+template <typename Generate>
+void RunMakePoseable(benchmark::State& state, Generate generate)
 {
     Character character;
     character.BindEachTubeToItsBone();
     TriangleSet problem;
     for (auto _ : state) {
-        if (!character.model->GenerateBodyParts(problem))
+        if (!generate(*character.model, problem))
             state.SkipWithError("generation failed");
         benchmark::DoNotOptimize(character.model->generatedModel.mesh.vertices[0]);
     }
     state.counters["triangles"] = character.model->importedModel.mesh.triangleCount;
 }
-BENCHMARK(BM_MakePoseable)->Unit(benchmark::kMillisecond);
+
+void MakePoseable_Literal(benchmark::State& state)
+{
+    RunMakePoseable(state, [](SkeletonModel& model, TriangleSet& problem) {
+        return LiteralGenerateBodyParts(model, problem);
+    });
+}
+BENCHMARK(MakePoseable_Literal)->Unit(benchmark::kMillisecond);
+
+void MakePoseable(benchmark::State& state)
+{
+    RunMakePoseable(state, [](SkeletonModel& model, TriangleSet& problem) { return model.GenerateBodyParts(problem); });
+}
+BENCHMARK(MakePoseable)->Unit(benchmark::kMillisecond);
 
 }  // namespace

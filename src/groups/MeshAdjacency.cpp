@@ -1,5 +1,8 @@
 #include "groups/MeshAdjacency.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 // Distance below which a corner counts as lying on the plane.
@@ -55,6 +58,52 @@ int FloodFill(const VertexTriangleIndex& index, const ModelMesh& mesh, TriangleS
         }
     }
     return added;
+}
+
+NeighbourTable::NeighbourTable(const ModelMesh& mesh, int limit)
+{
+    const int count = mesh.SafeTriangleCount();
+    // Every edge whose ends are vertices, keyed by its two ends in either
+    // order, in edge order within a key.
+    struct Keyed {
+        std::uint64_t key;
+        int edge;
+    };
+    auto keyOf = [](int p, int q) {
+        return (std::uint64_t(std::min(p, q)) << 32) | std::uint32_t(std::max(p, q));
+    };
+    std::vector<Keyed> edges;
+    edges.reserve(3 * count);
+    for (int e = 0; e < 3 * count; ++e) {
+        int p = 0, q = 0;
+        if (mesh.GetEdge(e, p, q))
+            edges.push_back({keyOf(p, q), e});
+    }
+    std::sort(edges.begin(), edges.end(),
+              [](const Keyed& x, const Keyed& y) { return x.key < y.key || (x.key == y.key && x.edge < y.edge); });
+
+    starts_.assign(count + 1, 0);
+    for (int t = 0; t < count; ++t) {
+        starts_[t] = static_cast<int>(list_.size());
+        const std::int32_t* f = mesh.faces + 4 * t;
+        int stored = 0;
+        for (int k = 0; k < 3 && stored < limit; ++k) {
+            int p = f[1 + k], q = f[1 + (k + 1) % 3];
+            if (!mesh.IsVertex(p) || !mesh.IsVertex(q))
+                continue;
+            std::uint64_t key = keyOf(p, q);
+            auto at = std::lower_bound(edges.begin(), edges.end(), key,
+                                       [](const Keyed& x, std::uint64_t k) { return x.key < k; });
+            for (; at != edges.end() && at->key == key && stored < limit; ++at) {
+                int u = at->edge / 3;
+                if (u == t)
+                    continue;
+                list_.push_back(u);
+                ++stored;
+            }
+        }
+    }
+    starts_[count] = static_cast<int>(list_.size());
 }
 
 int Neighbours(const ModelMesh& mesh, int t, int* out, int capacity)

@@ -2,6 +2,9 @@
 // Mesh operations built on the bit sets and the ModelMesh queries: connected
 // triangles, edge neighbours and the sorting of triangles by a plane.
 
+#include <span>
+#include <vector>
+
 #include "groups/BitSet.h"
 #include "kit/Vector3.h"
 #include "mesh/ModelMesh.h"
@@ -22,6 +25,23 @@ int FloodFill(const VertexTriangleIndex& index, const ModelMesh& mesh, TriangleS
 // twice. With `out` null every neighbour is counted; otherwise at most
 // `capacity` are stored and counted, the rest dropped.
 int Neighbours(const ModelMesh& mesh, int t, int* out, int capacity);
+
+// The first `limit` edge neighbours of every triangle of a mesh, listed as
+// Neighbours lists them, found through an index of the edges by their end
+// vertices instead of a scan of all edges per triangle.
+class NeighbourTable {
+public:
+    NeighbourTable(const ModelMesh& mesh, int limit);
+    int TriangleCount() const { return static_cast<int>(starts_.size()) - 1; }
+    std::span<const int> Of(int t) const
+    {
+        return {list_.data() + starts_[t], static_cast<std::size_t>(starts_[t + 1] - starts_[t])};
+    }
+
+private:
+    std::vector<int> starts_;
+    std::vector<int> list_;
+};
 
 // Sorts the triangles of `source` by the plane through `point` with `normal`.
 // A corner closer than 0.000001 to the plane counts as on it. A triangle goes

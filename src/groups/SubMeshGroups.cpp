@@ -39,6 +39,9 @@ void AdvanceSuffix(char suffix[3])
 int CreateSubMeshGroups(ModelMesh& mesh, const std::function<bool(const std::string&)>& ask,
                         const std::function<void(const std::string&)>& status)
 {
+    // The groups added here hold triangles already in the mesh: one index of
+    // the triangles around each vertex serves every flood.
+    const VertexTriangleIndex around(mesh);
     char suffix[3] = {'A', 'A', '\0'};
     bool asked = false;
     int added = 0;
@@ -49,7 +52,7 @@ int CreateSubMeshGroups(ModelMesh& mesh, const std::function<bool(const std::str
         for (int t = remaining.FindSetRun(0, 1); t >= 0; t = remaining.FindSetRun(0, 1)) {
             int a = 0, b = 0, c = 0;
             TriangleSet piece;
-            int n = mesh.GetTriangle(t, a, b, c) ? FloodFill(mesh, piece, remaining, a) : 0;
+            int n = mesh.GetTriangle(t, a, b, c) ? FloodFill(around, mesh, piece, remaining, a) : 0;
             if (n == 0) {
                 // A member that is not a triangle of the mesh reaches nothing.
                 remaining.ClearRange(t, 1);

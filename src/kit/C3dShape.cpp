@@ -1,7 +1,6 @@
 #include "kit/C3dShape.h"
 
 #include <algorithm>
-#include <functional>
 #include <limits>
 
 C3dShape::C3dShape()
@@ -146,15 +145,6 @@ void C3dShape::SetTexCoords(std::vector<C3dTexCoord> texCoords)
 void C3dShape::SetTexture(const C3dTexture* texture)
 {
     SetFaceTextures(0, FaceCount(), texture);
-}
-
-void C3dShape::ForFaces(int firstFace, int count, const std::function<void(FaceLook&)>& change)
-{
-    int begin = std::max(firstFace, 0);
-    int end = count > 0 ? static_cast<int>(std::min<long long>(FaceCount(), 0LL + firstFace + count)) : begin;
-    for (int f = begin; f < end; ++f)
-        change(faceLooks_[f]);
-    ++appearanceRevision_;
 }
 
 void C3dShape::SetFaceTextures(int firstFace, int count, const C3dTexture* texture)

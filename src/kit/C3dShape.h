@@ -5,7 +5,7 @@
 // ModelMesh can be handed over without conversion and read back.
 
 #include <cstdint>
-#include <functional>
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <vector>
@@ -90,7 +90,15 @@ private:
 
     void AddTriangle(int a, int b, int c, const Vec3d& inside);
     // Applies a change to the faces of a run, clipped to the shape.
-    void ForFaces(int firstFace, int count, const std::function<void(FaceLook&)>& change);
+    template <typename Change>
+    void ForFaces(int firstFace, int count, Change change)
+    {
+        const long long begin = std::max(firstFace, 0);
+        const long long end = count > 0 ? std::min<long long>(FaceCount(), 0LL + firstFace + count) : begin;
+        for (long long f = begin; f < end; ++f)
+            change(faceLooks_[f]);
+        ++appearanceRevision_;
+    }
 
     std::vector<Vector3> vertices_;
     std::vector<Vector3> normals_;

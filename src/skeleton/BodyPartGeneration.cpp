@@ -2,6 +2,11 @@
 // imported mesh's vertices into the bones' parts, and the rebuilding of the
 // parts in the current pose.
 
+#include <bit>
+#include <cstdint>
+#include <vector>
+
+#include "mesh/VertexTriangleIndex.h"
 #include "skeleton/SkeletonModel.h"
 
 namespace {
@@ -72,30 +77,43 @@ bool SkeletonModel::GenerateBodyParts(TriangleSet& problem)
 
     // Edges shared by two parts stay with the bone of lower index: the pairs
     // come in index order, so the lower bone is always the first of a pair
-    // that still shares the edge.
-    const int edgeCount = mesh.EdgeCount();
-    BitSet marks;
-    if (edgeCount > 0 && !marks.Allocate(edgeCount))
-        return false;
+    // that still shares the edge. Each vertex carries the bones whose parts
+    // hold it; only edges that two parts hold at both ends can ever be
+    // marked, and parts only shrink, so those edges are listed once and the
+    // pairs look at them alone.
+    std::vector<std::uint64_t> holders(MaxMeshVertices, 0);
+    for (int b = 0; b < kBoneCount; ++b) {
+        const VertexSet& part = bones[b].partVertices;
+        for (int v = part.FindSetRun(0, 1); v >= 0; v = part.FindSetRun(v + 1, 1))
+            holders[v] |= std::uint64_t(1) << b;
+    }
+    struct SharedEdge {
+        int p, q;
+    };
+    std::vector<SharedEdge> shared;
+    for (int e = 0; e < mesh.EdgeCount(); ++e) {
+        int p = 0, q = 0;
+        if (mesh.GetEdge(e, p, q) && std::popcount(holders[p] & holders[q]) >= 2)
+            shared.push_back({p, q});
+    }
+    std::vector<SharedEdge> marked;
     for (int b1 = 0; b1 < kBoneCount; ++b1) {
         for (int b2 = 0; b2 < kBoneCount; ++b2) {
             if (b2 == b1)
                 continue;
             Log("Checking edges common to '%s' and '%s'...", BoneName(b1).c_str(), BoneName(b2).c_str());
-            const VertexSet& first = bones[b1].partVertices;
+            const std::uint64_t pair = (std::uint64_t(1) << b1) | (std::uint64_t(1) << b2);
+            marked.clear();
+            for (const SharedEdge& edge : shared)
+                if ((holders[edge.p] & holders[edge.q] & pair) == pair)
+                    marked.push_back(edge);
             VertexSet& second = bones[b2].partVertices;
-            for (int e = 0; e < edgeCount; ++e) {
-                int p = 0, q = 0;
-                if (mesh.GetEdge(e, p, q) && first.Test(p) && first.Test(q) && second.Test(p) && second.Test(q))
-                    marks.SetRange(e, 1);
+            for (const SharedEdge& edge : marked) {
+                for (int v : {edge.p, edge.q}) {
+                    second.ClearRange(v, 1);
+                    holders[v] &= ~(std::uint64_t(1) << b2);
+                }
             }
-            for (int e = marks.FindSetRun(0, 1); e >= 0; e = marks.FindSetRun(e + 1, 1)) {
-                int p = 0, q = 0;
-                mesh.GetEdge(e, p, q);
-                second.ClearRange(p, 1);
-                second.ClearRange(q, 1);
-            }
-            marks.ClearRange(0, edgeCount);
         }
     }
 
@@ -116,9 +134,10 @@ bool SkeletonModel::GenerateBodyParts(TriangleSet& problem)
             unassigned.SetRange(v, 1);
     }
     if (unassigned.Count() > 0) {
+        const VertexTriangleIndex around(mesh);
         for (int v = unassigned.FindSetRun(0, 1); v >= 0; v = unassigned.FindSetRun(v + 1, 1)) {
             int cursor = -1;
-            while (mesh.FindTriangleWithVertex(cursor, v))
+            while (around.Next(cursor, v))
                 problem.SetRange(cursor, 1);
         }
         return false;

@@ -1,13 +1,20 @@
 // Guessing which triangles belong to which bone: each active bone's seed from
 // its own geometry, then growth into the rest one neighbour at a time.
 //
-// These are the plain forms: every neighbour query scans all edges and every
-// visibility test casts its ray at every triangle.
+// The visibility rays go through a bounding-volume hierarchy, and growth
+// keeps, for every pool triangle, which bone (if any) may claim it, updating
+// only the triangles next to each claim: the same bindings as testing every
+// ray against every triangle and every pool triangle on every turn.
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "groups/MeshAdjacency.h"
+#include "mesh/TriangleRayCaster.h"
+#include "platform/ParallelFor.h"
 #include "skeleton/SkeletonModel.h"
 
 namespace {
@@ -25,7 +32,6 @@ constexpr int kMaxPlanes = 20;
 // in bone lengths from its start joint.
 constexpr double kOpenEndReach = 1.33;
 constexpr double kFarAway = 100000.0;
-constexpr int kNoTriangle = 2048;
 // Growth looks at no more than this many edge neighbours of a triangle.
 constexpr int kGrowthNeighbours = 5;
 
@@ -40,7 +46,33 @@ SeparatingPlane Bisector(const Vec3d& at, const Vec3d& toward, const Vec3d& away
 
 }  // namespace
 
+// The imported mesh's triangle records and the ray caster over them, built once
+// for all the bones of a guess.
+struct SkeletonModel::GuessGeometry {
+    std::vector<TrianglePlane> records;
+    TriangleSet usable;
+    std::unique_ptr<TriangleRayCaster> caster;
+
+    explicit GuessGeometry(const ModelMesh& mesh) : records(mesh.SafeTriangleCount())
+    {
+        for (int t = 0; t < mesh.SafeTriangleCount(); ++t) {
+            int p = 0, q = 0, r = 0;
+            if (mesh.GetTriangle(t, p, q, r)) {
+                records[t] = ModelMesh::BuildTrianglePlane(mesh.vertices[p], mesh.vertices[q], mesh.vertices[r]);
+                usable.SetRange(t, 1);
+            }
+        }
+        caster = std::make_unique<TriangleRayCaster>(mesh, records.data(), usable);
+    }
+};
+
 bool SkeletonModel::InitialBoneGuess(TriangleSet& out, const TriangleSet& pool, int b)
+{
+    const GuessGeometry geometry(importedModel.mesh);
+    return InitialBoneGuess(out, pool, b, geometry);
+}
+
+bool SkeletonModel::InitialBoneGuess(TriangleSet& out, const TriangleSet& pool, int b, const GuessGeometry& geometry)
 {
     int a = 0, e = 0;
     if (!BoneJoints(b, a, e))
@@ -100,63 +132,131 @@ bool SkeletonModel::InitialBoneGuess(TriangleSet& out, const TriangleSet& pool, 
     if (candidates.Count() == 0)
         return false;
 
-    const int triangleCount = mesh.SafeTriangleCount();
-    std::unique_ptr<TrianglePlane[]> records(new (std::nothrow) TrianglePlane[triangleCount]);
-    if (!records)
-        return false;
-    TriangleSet usable;
-    for (int t = 0; t < triangleCount; ++t) {
-        int p = 0, q = 0, r = 0;
-        if (mesh.GetTriangle(t, p, q, r)) {
-            records[t] = ModelMesh::BuildTrianglePlane(mesh.vertices[p], mesh.vertices[q], mesh.vertices[r]);
-            usable.SetRange(t, 1);
-        }
-    }
-
     // A candidate is taken when it is the first surface seen from the bone's
-    // midpoint in its direction and it turns its back to the midpoint.
-    TriangleSet result;
-    for (int t = candidates.FindSetRun(0, 1); t >= 0; t = candidates.FindSetRun(t + 1, 1)) {
-        if (!usable.Test(t))
-            continue;
-        const Vec3d centroid(records[t].centroid);
+    // midpoint in its direction (the candidate keeps a lead on a tie) and it
+    // turns its back to the midpoint.
+    std::vector<int> list;
+    for (int t = candidates.FindSetRun(0, 1); t >= 0; t = candidates.FindSetRun(t + 1, 1))
+        if (geometry.usable.Test(t))
+            list.push_back(t);
+    std::vector<char> taken(list.size(), 0);
+    ParallelFor(static_cast<int>(list.size()), [&](int k) {
+        const int t = list[k];
+        const TrianglePlane& record = geometry.records[t];
+        const Vec3d centroid(record.centroid);
         const Vec3d d = Normalize(centroid - C);
-        double nearest = kFarAway;
-        int owner = kNoTriangle;
-        for (int u = 0; u < triangleCount; ++u) {
-            Vec3d hit;
-            if (!usable.Test(u) || !ModelMesh::IntersectRay(records[u], C, d, hit))
-                continue;
-            const double distance = Length(hit - C);
-            // The candidate keeps a lead on a tie; any other triangle takes
-            // the lead on a tie from the one before it.
-            if (owner == t ? distance < nearest : distance <= nearest) {
-                owner = u;
-                nearest = distance;
-            }
-        }
-        if (owner == t && Dot(Vec3d(records[t].normal), C - centroid) < 0.0)
-            result.SetRange(t, 1);
-    }
+        taken[k] = geometry.caster->Nearest(C, d, t, kFarAway) == t && Dot(Vec3d(record.normal), C - centroid) < 0.0;
+    });
+    TriangleSet result;
+    for (std::size_t k = 0; k < list.size(); ++k)
+        if (taken[k])
+            result.SetRange(list[k], 1);
     if (result.Count() == 0)
         return false;
     out = result;
     return true;
 }
 
+namespace {
+
+// The state of the growth passes: for every pool triangle, the bone that may
+// claim it (its assigned edge neighbours, the first five, belong to that bone
+// alone), kept up to date as triangles are claimed. A claim changes only the
+// triangles that have the claimed one among their first neighbours.
+class Growth {
+public:
+    Growth(const ModelMesh& mesh, const Bone (&bones)[kBoneCount], const TriangleSet& pool)
+        : table_(mesh, kGrowthNeighbours), pool_(pool), owners_(MaxMeshTriangles, 0), status_(MaxMeshTriangles, -1)
+    {
+        for (int t = 0; t < MaxMeshTriangles; ++t)
+            for (int i = 0; i < kBoneCount; ++i)
+                if (bones[i].boundTriangles.Test(t))
+                    owners_[t] |= std::uint64_t(1) << i;
+        const int count = table_.TriangleCount();
+        reverseStart_.assign(count + 1, 0);
+        for (int t = 0; t < count; ++t)
+            for (int n : table_.Of(t))
+                ++reverseStart_[n + 1];
+        for (int t = 0; t < count; ++t)
+            reverseStart_[t + 1] += reverseStart_[t];
+        reverse_.resize(reverseStart_[count]);
+        std::vector<int> fill(reverseStart_.begin(), reverseStart_.end() - 1);
+        for (int t = 0; t < count; ++t)
+            for (int n : table_.Of(t))
+                reverse_[fill[n]++] = t;
+        for (int t = 0; t < count; ++t)
+            Refresh(t);
+    }
+
+    // The lowest pool triangle bone b may claim, or -1.
+    int Claimable(int b) const { return claimable_[b].FindSetRun(0, 1); }
+
+    void Claim(int t, int b)
+    {
+        pool_.ClearRange(t, 1);
+        owners_[t] |= std::uint64_t(1) << b;
+        Refresh(t);
+        for (int i = reverseStart_[t]; i < reverseStart_[t + 1]; ++i)
+            Refresh(reverse_[i]);
+    }
+
+private:
+    // Counts the owners of t's assigned neighbours as the plain search does:
+    // neighbours in order, bones in index order, a bone counted again only
+    // after another one came between.
+    int Owner(int t) const
+    {
+        int owners = 0;
+        int lastOwner = kNoBone;
+        for (int n : table_.Of(t)) {
+            for (std::uint64_t bits = owners_[n]; bits != 0; bits &= bits - 1) {
+                int i = __builtin_ctzll(bits);
+                if (i != lastOwner) {
+                    ++owners;
+                    lastOwner = i;
+                }
+            }
+        }
+        return owners == 1 ? lastOwner : -1;
+    }
+
+    void Refresh(int t)
+    {
+        int owner = pool_.Test(t) ? Owner(t) : -1;
+        if (owner == status_[t])
+            return;
+        if (status_[t] >= 0)
+            claimable_[status_[t]].ClearRange(t, 1);
+        if (owner >= 0)
+            claimable_[owner].SetRange(t, 1);
+        status_[t] = static_cast<std::int8_t>(owner);
+    }
+
+    NeighbourTable table_;
+    TriangleSet pool_;
+    std::vector<std::uint64_t> owners_;  // bones whose bindings hold each triangle
+    std::vector<std::int8_t> status_;    // the bone that may claim it, or -1
+    TriangleSet claimable_[kBoneCount];
+    std::vector<int> reverseStart_;
+    std::vector<int> reverse_;  // triangles listing each triangle among their neighbours
+};
+
+}  // namespace
+
 int SkeletonModel::ClaimableTriangle(int b, const TriangleSet& assigned, const TriangleSet& pool) const
 {
     const ModelMesh& mesh = importedModel.mesh;
+    const NeighbourTable table(mesh, kGrowthNeighbours);
     for (int t = pool.FindSetRun(0, 1); t >= 0; t = pool.FindSetRun(t + 1, 1)) {
-        int neighbours[kGrowthNeighbours];
-        const int found = Neighbours(mesh, t, neighbours, kGrowthNeighbours);
+        if (t >= table.TriangleCount())
+            break;
         int owners = 0;
         int lastOwner = kNoBone;
-        for (int n = 0; n < found; ++n) {
-            if (!assigned.Test(neighbours[n]))
+        for (int n : table.Of(t)) {
+            if (!assigned.Test(n))
                 continue;
             for (int i = 0; i < kBoneCount; ++i) {
-                if (bones[i].boundTriangles.Test(neighbours[n]) && i != lastOwner) {
+                if (bones[i].boundTriangles.Test(n) && i != lastOwner) {
                     ++owners;
                     lastOwner = i;
                 }
@@ -171,19 +271,17 @@ int SkeletonModel::ClaimableTriangle(int b, const TriangleSet& assigned, const T
 void SkeletonModel::GuessBindings(const TriangleSet& selection)
 {
     TriangleSet pool = selection;
+    const GuessGeometry geometry(importedModel.mesh);
     for (int b = 0; b < kBoneCount; ++b) {
         if (!bones[b].IsActive())
             continue;
         TriangleSet guess;
-        InitialBoneGuess(guess, pool, b);
+        InitialBoneGuess(guess, pool, b, geometry);
         pool.Subtract(guess);
         bones[b].SetBoundTriangles(guess);
     }
 
-    TriangleSet assigned;
-    for (const Bone& bone : bones)
-        assigned.Union(bone.boundTriangles);
-
+    Growth growth(importedModel.mesh, bones, pool);
     bool finished[kBoneCount] = {};
     for (bool claimed = true; claimed;) {
         claimed = false;
@@ -191,14 +289,13 @@ void SkeletonModel::GuessBindings(const TriangleSet& selection)
             if (!bones[b].IsActive() || finished[b])
                 continue;
             Log("Checking for neighbors of '%s'...", BoneName(b).c_str());
-            const int t = ClaimableTriangle(b, assigned, pool);
+            const int t = growth.Claimable(b);
             if (t < 0) {
                 finished[b] = true;
                 continue;
             }
             bones[b].boundTriangles.SetRange(t, 1);
-            assigned.SetRange(t, 1);
-            pool.ClearRange(t, 1);
+            growth.Claim(t, b);
             claimed = true;
         }
     }

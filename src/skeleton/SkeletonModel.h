@@ -147,6 +147,9 @@ public:
     // stretch of the body, first hit from its midpoint and facing away from
     // it. False, with `out` untouched, when there are none.
     bool InitialBoneGuess(TriangleSet& out, const TriangleSet& pool, int b);
+    struct GuessGeometry;
+    // The same with the mesh's triangle records and ray caster built beforehand.
+    bool InitialBoneGuess(TriangleSet& out, const TriangleSet& pool, int b, const GuessGeometry& geometry);
     // The lowest pool triangle whose assigned edge neighbours (the first 5)
     // all belong to bone b alone, or -1.
     int ClaimableTriangle(int b, const TriangleSet& assigned, const TriangleSet& pool) const;
