@@ -1,0 +1,29 @@
+// vardelin-batch: the tool's commands without a window, driven by the
+// command line. See BatchHelp() or run vardelin-batch --help.
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "batch/BatchHost.h"
+#include "batch/BatchOptions.h"
+#include "batch/BatchRun.h"
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    BatchOptions options;
+    std::string error = ParseBatchArguments(args, options);
+    if (options.help) {
+        std::fputs(BatchHelp(), stdout);
+        return kBatchOk;
+    }
+    if (!error.empty()) {
+        std::fprintf(stderr, "vardelin-batch: %s\n%s", error.c_str(), BatchUsage());
+        return kBatchBadUsage;
+    }
+    BatchHost host(stdout, stderr, ::isatty(STDOUT_FILENO) != 0);
+    return RunBatch(options, host);
+}
