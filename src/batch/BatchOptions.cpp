@@ -47,6 +47,18 @@ public:
         return true;
     }
 
+    // One bvh2spz option and its value, if the next argument is one: the
+    // number of arguments taken, 0 when it is not one, -1 on an error.
+    int TakeConversionOption(BvhConversionOptions& options, std::string& error)
+    {
+        if (Done())
+            return 0;
+        int taken = TakeBvhConversionOption(args_, next_, options, error);
+        if (taken > 0)
+            next_ += static_cast<std::size_t>(taken);
+        return taken;
+    }
+
 private:
     const std::vector<std::string>& args_;
     std::size_t next_ = 0;
@@ -112,6 +124,9 @@ std::string MisplacedModifier(const std::string& arg)
         return "--pose belongs right after --load-pose FILE or --save-pose FILE";
     if (arg == "--poses" || arg == "--quick" || arg == "--invert-u" || arg == "--invert-v")
         return arg + " belongs right after --export OUT.fm";
+    for (const char* option : {"--step", "--range", "--prefix", "--map", "--root", "--scale", "--append"})
+        if (arg == option)
+            return arg + " belongs right after --convert-bvh IN.bvh OUT.spz";
     return {};
 }
 
@@ -210,6 +225,15 @@ std::string ParseBatchArguments(const std::vector<std::string>& args, BatchOptio
             std::string value;
             if (!reader.TakeValue(arg, "on or off", value, error) || !ParseOnOff(arg, value, step.on, error))
                 return error;
+            known = true;
+        } else if (arg == "--convert-bvh") {
+            step.kind = BatchStepKind::ConvertBvh;
+            if (!reader.TakeValue(arg, "a BVH file", step.bvh.input, error) ||
+                !reader.TakeValue(arg, "an output pose file (.spz)", step.bvh.output, error))
+                return error;
+            for (int taken; (taken = reader.TakeConversionOption(step.bvh, error)) != 0;)
+                if (taken < 0)
+                    return error;
             known = true;
         } else if (arg == "--export") {
             step.kind = BatchStepKind::Export;
@@ -323,6 +347,14 @@ Operations
                        --make-poseable --export a.fm --poses walk.spz --invert-v
       $ vardelin-batch --startup-dir anims --open a.obj --select-all \
                        --guess-bindings --export a.fm --quick --invert-u
+  --convert-bvh IN.bvh OUT.spz [--step N] [--range A-B] [--prefix P]
+                [--map FILE] [--root follow|start|in-place] [--scale S] [--append]
+      Converts a BVH motion capture into a pose file, as bvh2spz does (see
+      bvh2spz --help for the options), so that a later --export can use it.
+      $ vardelin-batch --open samples/humanoid.obj --select-all \
+                       --guess-bindings --make-poseable \
+                       --convert-bvh 01_01.bvh out/walk.spz --step 4 \
+                       --export out/walk.fm --poses out/walk.spz
   --info
       Prints the model and the skeleton as lines that scripts can read:
         vertices: N, triangles: N, texture coordinates: N, groups: N,

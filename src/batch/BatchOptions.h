@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "bvh2spz/BvhConversion.h"
+
 enum class BatchStepKind {
     Open,            // --open FILE [--frame NAME]
     LoadPose,        // --load-pose FILE [--pose NAME]
@@ -22,6 +24,7 @@ enum class BatchStepKind {
     RigidBones,      // --rigid-bones on|off
     Export,          // --export OUT.fm [--poses FILE.spz] [--quick] [--invert-u] [--invert-v]
     Info,            // --info
+    ConvertBvh,      // --convert-bvh IN.bvh OUT.spz [bvh2spz options]
     Answer,          // --yes / --no: the answer to every later question
 };
 
@@ -36,6 +39,7 @@ struct BatchStep {
     bool invertV = false;
     unsigned meshNodes = 0;           // bit n = mesh node n
     bool on = false;                  // on|off, and --yes (true) / --no (false)
+    BvhConversionOptions bvh;         // --convert-bvh
 };
 
 struct BatchOptions {

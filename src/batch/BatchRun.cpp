@@ -44,6 +44,7 @@ private:
     bool RunStep(const BatchStep& step);
     bool Export(const BatchStep& step);
     bool SelectAll(const BatchStep& step);
+    bool ConvertBvh(const BatchStep& step);
     void PrintInfo();
 
     BatchHost& host_;
@@ -153,8 +154,24 @@ bool Pipeline::RunStep(const BatchStep& step)
     case BatchStepKind::Answer:
         host_.SetYesNo(step.on);
         return true;
+    case BatchStepKind::ConvertBvh:
+        return ConvertBvh(step);
     }
     return false;
+}
+
+bool Pipeline::ConvertBvh(const BatchStep& step)
+{
+    BvhConversionReport report;
+    std::string error;
+    if (!ConvertBvhToPoseFile(step.bvh, report, error)) {
+        host_.Error(step.option + ": " + error);
+        return false;
+    }
+    const std::string text = DescribeBvhConversion(step.bvh, report);
+    for (std::size_t begin = 0, end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)
+        host_.Print(text.substr(begin, end - begin));
+    return true;
 }
 
 bool Pipeline::SelectAll(const BatchStep& step)

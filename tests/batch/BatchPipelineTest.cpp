@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -160,6 +162,37 @@ TEST_F(BatchPipeline, QuickExportTakesMocapFromTheStartupDirectory)
     FlexModelView model = Walk(dir.File("quick.fm"));
     EXPECT_EQ(model.Header().frameCount, 32);
     EXPECT_TRUE(std::filesystem::exists(dir.File("refskel.bin")));
+}
+
+TEST_F(BatchPipeline, AMotionCaptureBecomesTheAnimationInOneRun)
+{
+    const std::string capture = "/usr/share/assimp/models/BVH/01_01.bvh";
+    ASSERT_TRUE(std::filesystem::exists(capture));
+    const std::string poses = dir.File("walk.spz"), out = dir.File("walk.fm");
+    batchtest::ProgramResult run = Export({"--convert-bvh", capture, poses, "--step", "8", "--range", "1-400",
+                                           "--prefix", "walk", "--export", out, "--poses", poses});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    FlexModelView model = Walk(out);
+    ASSERT_EQ(model.Header().frameCount, 50);
+    EXPECT_EQ(model.FrameName(0), "walk1");
+    EXPECT_EQ(model.FrameName(49), "walk50");
+
+    // The captured walk swings the feet against the pelvis.
+    std::map<std::string, std::vector<int>> groups = GroupVertices(kHumanoid);
+    double widest = 0.0;
+    FlexFrame first = model.Frame(0);
+    for (int f = 1; f < 50; ++f) {
+        FlexFrame frame = model.Frame(f);
+        Point foot0 = Centre(first, groups["left_foot"]), pelvis0 = Centre(first, groups["pelvis"]);
+        Point foot = Centre(frame, groups["left_foot"]), pelvis = Centre(frame, groups["pelvis"]);
+        widest = std::max(widest, Distance({foot.x - pelvis.x, foot.y - pelvis.y, foot.z - pelvis.z},
+                                           {foot0.x - pelvis0.x, foot0.y - pelvis0.y, foot0.z - pelvis0.z}));
+    }
+    EXPECT_GT(widest, 5.0);
+
+    batchtest::ProgramResult bad = batchtest::RunBatchProgram({"--convert-bvh", dir.File("none.bvh"), poses}, dir.Path());
+    EXPECT_EQ(bad.exitCode, 1);
+    EXPECT_NE(bad.err.find("--convert-bvh: "), std::string::npos) << bad.err;
 }
 
 }  // namespace

@@ -1,0 +1,504 @@
+#include "ui/StageRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "kit/C3dScene.h"
+#include "kit/C3dShape.h"
+#include "kit/C3dTexture.h"
+#include "ui/SceneMatrices.h"
+
+namespace {
+
+constexpr int kMaxLights = 4;
+
+const char* const kVertexShader = R"(#version 330 core
+layout(location = 0) in vec3 position;
+layout(location = 1) in vec3 normal;
+layout(location = 2) in vec2 texCoord;
+layout(location = 3) in vec4 colour;
+uniform mat4 mvp;
+uniform mat3 normalMatrix;
+uniform bool lit;
+uniform vec3 ambient;
+uniform int lightCount;
+uniform vec3 lightDirection[4];
+uniform vec3 lightColour[4];
+out vec4 frontColour;
+out vec4 backColour;
+out vec2 uv;
+
+vec3 Light(vec3 n)
+{
+    vec3 sum = ambient;
+    for (int i = 0; i < lightCount; ++i)
+        sum += lightColour[i] * max(dot(n, -lightDirection[i]), 0.0);
+    return min(sum, vec3(1.0));
+}
+
+void main()
+{
+    gl_Position = mvp * vec4(position, 1.0);
+    uv = texCoord;
+    if (lit) {
+        vec3 m = normalMatrix * normal;
+        vec3 n = dot(m, m) > 0.0 ? normalize(m) : vec3(0.0);
+        frontColour = vec4(colour.rgb * Light(n), colour.a);
+        backColour = vec4(colour.rgb * Light(-n), colour.a);
+    } else {
+        frontColour = colour;
+        backColour = colour;
+    }
+}
+)";
+
+const char* const kFragmentShader = R"(#version 330 core
+in vec4 frontColour;
+in vec4 backColour;
+in vec2 uv;
+uniform bool mirrored;
+uniform bool textured;
+uniform sampler2D image;
+out vec4 fragColour;
+
+void main()
+{
+    vec4 c = (gl_FrontFacing != mirrored) ? frontColour : backColour;
+    if (c.a < 0.5)
+        discard;
+    if (textured)
+        c.rgb *= texture(image, uv).rgb;
+    fragColour = vec4(c.rgb, 1.0);
+}
+)";
+
+// One vertex as uploaded: position, normal, texture coordinate.
+struct Vertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+};
+
+struct Print {
+    std::uint64_t value = 1469598103934665603ull;
+    void Add(std::uint64_t word) { value = (value ^ word) * 1099511628211ull; }
+    void Add(float f)
+    {
+        std::uint32_t bits = 0;
+        std::memcpy(&bits, &f, sizeof bits);
+        Add(std::uint64_t(bits));
+    }
+};
+
+// A shape can be destroyed and another built at the same address with the
+// same revision counts (the selection box is rebuilt on every selection
+// change), so the buffers are also keyed by a fingerprint of the content.
+std::uint64_t GeometryPrint(const C3dShape& shape)
+{
+    Print print;
+    for (const Vector3& v : shape.Vertices()) {
+        print.Add(v.x);
+        print.Add(v.y);
+        print.Add(v.z);
+    }
+    for (int f = 0; f < shape.FaceCount(); ++f) {
+        auto corners = shape.FaceVertices(f);
+        print.Add(std::uint64_t(corners.size()));
+        for (int v : corners)
+            print.Add(std::uint64_t(v));
+    }
+    for (const C3dTexCoord& t : shape.TexCoords()) {
+        print.Add(t.u);
+        print.Add(t.v);
+    }
+    return print.value;
+}
+
+std::uint64_t AppearancePrint(const C3dShape& shape)
+{
+    Print print;
+    const C3dTexture* last = nullptr;
+    for (int f = 0; f < shape.FaceCount(); ++f) {
+        const C3dTexture* texture = shape.FaceTexture(f);
+        print.Add(std::uint64_t(reinterpret_cast<std::uintptr_t>(texture)));
+        if (texture && texture != last)
+            print.Add(texture->Revision());
+        last = texture;
+        C3dColor colour = shape.FaceColor(f);
+        print.Add(colour.r);
+        print.Add(colour.g);
+        print.Add(colour.b);
+    }
+    return print.value;
+}
+
+// A texture that has to be sampled: one that is not a single colour.
+bool IsSampled(const C3dTexture* texture)
+{
+    return texture && !texture->IsSolid() && texture->Width() > 0 && !texture->IsFullyTransparent();
+}
+
+std::uint8_t ToByte(float channel)
+{
+    return static_cast<std::uint8_t>(std::lround(std::clamp(channel, 0.0f, 1.0f) * 255.0f));
+}
+
+
+void CollectShapes(const C3dFrame& frame, std::vector<const C3dShape*>& shapes)
+{
+    for (const C3dFrame* child : frame.Children()) {
+        if (auto* shape = dynamic_cast<const C3dShape*>(child))
+            shapes.push_back(shape);
+        CollectShapes(*child, shapes);
+    }
+}
+
+}  // namespace
+
+StageRenderer::~StageRenderer() = default;
+
+GLuint StageRenderer::Compile(GLenum type, const char* source)
+{
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log - 1, nullptr, log);
+        error_ = std::string("shader does not compile: ") + log;
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+bool StageRenderer::Initialize()
+{
+    if (program_)
+        return true;
+    if (!initializeOpenGLFunctions()) {
+        error_ = "OpenGL 3.3 core is not available";
+        return false;
+    }
+    GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fragment = vertex ? Compile(GL_FRAGMENT_SHADER, kFragmentShader) : 0;
+    if (!vertex || !fragment) {
+        if (vertex)
+            glDeleteShader(vertex);
+        return false;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint ok = 0;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetProgramInfoLog(program, sizeof log - 1, nullptr, log);
+        error_ = std::string("shaders do not link: ") + log;
+        glDeleteProgram(program);
+        return false;
+    }
+    program_ = program;
+    mvpLocation_ = glGetUniformLocation(program_, "mvp");
+    normalMatrixLocation_ = glGetUniformLocation(program_, "normalMatrix");
+    litLocation_ = glGetUniformLocation(program_, "lit");
+    mirroredLocation_ = glGetUniformLocation(program_, "mirrored");
+    texturedLocation_ = glGetUniformLocation(program_, "textured");
+    ambientLocation_ = glGetUniformLocation(program_, "ambient");
+    lightCountLocation_ = glGetUniformLocation(program_, "lightCount");
+    lightDirectionLocation_ = glGetUniformLocation(program_, "lightDirection");
+    lightColourLocation_ = glGetUniformLocation(program_, "lightColour");
+    glUseProgram(program_);
+    glUniform1i(glGetUniformLocation(program_, "image"), 0);
+    glUseProgram(0);
+    return true;
+}
+
+void StageRenderer::Release()
+{
+    if (!program_)
+        return;
+    for (auto& [shape, buffers] : shapes_)
+        FreeBuffers(buffers);
+    shapes_.clear();
+    glDeleteProgram(program_);
+    program_ = 0;
+}
+
+void StageRenderer::FreeBuffers(ShapeBuffers& buffers)
+{
+    for (auto& [texture, gl] : buffers.textures)
+        glDeleteTextures(1, &gl.name);
+    buffers.textures.clear();
+    if (buffers.geometry)
+        glDeleteBuffers(1, &buffers.geometry);
+    if (buffers.colours)
+        glDeleteBuffers(1, &buffers.colours);
+    if (buffers.vao)
+        glDeleteVertexArrays(1, &buffers.vao);
+    buffers.vao = buffers.geometry = buffers.colours = 0;
+}
+
+void StageRenderer::Render(const C3dScene* scene, int pixelWidth, int pixelHeight, double aspect)
+{
+    glViewport(0, 0, pixelWidth, pixelHeight);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    stats_.shapesDrawn = 0;
+    if (!program_ || !scene || pixelWidth <= 0 || pixelHeight <= 0 || !(aspect > 0.0))
+        return;
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    // The scene's faces are clockwise when seen from the side their normal
+    // points to.
+    glFrontFace(GL_CW);
+    glUseProgram(program_);
+
+    C3dColor ambient = scene->AmbientLight();
+    glUniform3f(ambientLocation_, ambient.r, ambient.g, ambient.b);
+    float directions[3 * kMaxLights] = {};
+    float colours[3 * kMaxLights] = {};
+    int lights = 0;
+    for (const auto& light : scene->Lights()) {
+        if (lights == kMaxLights)
+            break;
+        Vec3d d = Normalize(light->LocalToWorld().ApplyToVector({0, 0, 1}));
+        C3dColor c = light->GetColor();
+        const float dir[3] = {float(d.x), float(d.y), float(d.z)};
+        const float col[3] = {c.r, c.g, c.b};
+        std::copy(dir, dir + 3, directions + 3 * lights);
+        std::copy(col, col + 3, colours + 3 * lights);
+        ++lights;
+    }
+    glUniform1i(lightCountLocation_, lights);
+    glUniform3fv(lightDirectionLocation_, kMaxLights, directions);
+    glUniform3fv(lightColourLocation_, kMaxLights, colours);
+
+    Mat4 viewProjection =
+        PixelCentreShift(pixelWidth, pixelHeight) * ProjectionMatrix(aspect) * ViewMatrix(scene->Camera());
+
+    for (auto& [shape, buffers] : shapes_)
+        buffers.seen = false;
+    std::vector<const C3dShape*> shapes;
+    CollectShapes(*scene, shapes);
+    for (const C3dShape* shape : shapes) {
+        ShapeBuffers& buffers = shapes_[shape];
+        buffers.seen = true;
+        Sync(*shape, buffers);
+        DrawShape(*shape, buffers, viewProjection.m.data());
+    }
+    // Shapes that left the scene give their buffers back.
+    for (auto it = shapes_.begin(); it != shapes_.end();) {
+        if (it->second.seen) {
+            ++it;
+        } else {
+            FreeBuffers(it->second);
+            it = shapes_.erase(it);
+        }
+    }
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+}
+
+void StageRenderer::Sync(const C3dShape& shape, ShapeBuffers& buffers)
+{
+    std::uint64_t geometryPrint = GeometryPrint(shape);
+    bool rebuilt = false;
+    if (!buffers.vao || buffers.geometryRevision != shape.GeometryRevision() || buffers.geometryPrint != geometryPrint) {
+        UploadGeometry(shape, buffers);
+        buffers.geometryRevision = shape.GeometryRevision();
+        buffers.geometryPrint = geometryPrint;
+        rebuilt = true;
+    }
+    std::uint64_t appearancePrint = AppearancePrint(shape);
+    if (rebuilt || buffers.appearanceRevision != shape.AppearanceRevision() ||
+        buffers.appearancePrint != appearancePrint) {
+        UploadColours(shape, buffers);
+        buffers.appearanceRevision = shape.AppearanceRevision();
+        buffers.appearancePrint = appearancePrint;
+    }
+}
+
+void StageRenderer::UploadGeometry(const C3dShape& shape, ShapeBuffers& buffers)
+{
+    const auto& positions = shape.Vertices();
+    const auto& normals = shape.Normals();
+    const auto& texCoords = shape.TexCoords();
+    auto vertexAt = [&](int v) {
+        Vertex out{};
+        const Vector3& p = positions[v];
+        out.position[0] = p.x;
+        out.position[1] = p.y;
+        out.position[2] = p.z;
+        if (std::size_t(v) < normals.size()) {
+            out.normal[0] = normals[v].x;
+            out.normal[1] = normals[v].y;
+            out.normal[2] = normals[v].z;
+        }
+        if (std::size_t(v) < texCoords.size()) {
+            out.uv[0] = texCoords[v].u;
+            out.uv[1] = texCoords[v].v;
+        }
+        return out;
+    };
+
+    // Triangles (faces as fans) first, then the face edges as line pairs.
+    std::vector<Vertex> vertices;
+    buffers.vertexFace.clear();
+    for (int f = 0; f < shape.FaceCount(); ++f) {
+        auto corners = shape.FaceVertices(f);
+        for (std::size_t k = 1; k + 1 < corners.size(); ++k)
+            for (int v : {corners[0], corners[k], corners[k + 1]}) {
+                vertices.push_back(vertexAt(v));
+                buffers.vertexFace.push_back(f);
+            }
+    }
+    buffers.triangleVertices = static_cast<int>(vertices.size());
+    for (int f = 0; f < shape.FaceCount(); ++f) {
+        auto corners = shape.FaceVertices(f);
+        for (std::size_t k = 0; k < corners.size(); ++k)
+            for (int v : {corners[k], corners[(k + 1) % corners.size()]}) {
+                vertices.push_back(vertexAt(v));
+                buffers.vertexFace.push_back(f);
+            }
+    }
+    buffers.lineVertices = static_cast<int>(vertices.size()) - buffers.triangleVertices;
+
+    if (!buffers.vao) {
+        glGenVertexArrays(1, &buffers.vao);
+        glGenBuffers(1, &buffers.geometry);
+        glGenBuffers(1, &buffers.colours);
+        glBindVertexArray(buffers.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers.geometry);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, position)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<void*>(offsetof(Vertex, normal)));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+        glBindBuffer(GL_ARRAY_BUFFER, buffers.colours);
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, 4, nullptr);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, buffers.geometry);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    ++stats_.geometryUploads;
+}
+
+void StageRenderer::UploadColours(const C3dShape& shape, ShapeBuffers& buffers)
+{
+    // A face shows its texture's colour (or image) times its own colour; a
+    // fully transparent texture hides it.
+    const int faces = shape.FaceCount();
+    std::vector<std::uint8_t> faceRgba(std::size_t(faces) * 4);
+    std::vector<const C3dTexture*> faceImage(faces, nullptr);
+    bool canSample = !shape.TexCoords().empty() && int(shape.TexCoords().size()) >= shape.VertexCount();
+    buffers.anyVisible = false;
+    for (int f = 0; f < faces; ++f) {
+        const C3dTexture* texture = shape.FaceTexture(f);
+        C3dColor colour = shape.FaceColor(f);
+        bool hidden = texture && texture->IsFullyTransparent();
+        if (texture && !hidden && !IsSampled(texture)) {
+            C3dColor solid = texture->SolidColor();
+            colour = {colour.r * solid.r, colour.g * solid.g, colour.b * solid.b};
+        }
+        if (canSample && IsSampled(texture))
+            faceImage[f] = texture;
+        std::uint8_t* out = &faceRgba[std::size_t(f) * 4];
+        out[0] = ToByte(colour.r);
+        out[1] = ToByte(colour.g);
+        out[2] = ToByte(colour.b);
+        out[3] = hidden ? 0 : 255;
+        buffers.anyVisible = buffers.anyVisible || !hidden;
+    }
+
+    std::vector<std::uint8_t> rgba(buffers.vertexFace.size() * 4);
+    for (std::size_t i = 0; i < buffers.vertexFace.size(); ++i)
+        std::memcpy(&rgba[i * 4], &faceRgba[std::size_t(buffers.vertexFace[i]) * 4], 4);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers.colours);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(rgba.size()), rgba.data(), GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    // Draw calls: runs of vertices whose faces sample the same image.
+    auto batches = [&](int first, int count, std::vector<Batch>& out) {
+        out.clear();
+        for (int i = first; i < first + count; ++i) {
+            const C3dTexture* image = faceImage[buffers.vertexFace[i]];
+            if (out.empty() || out.back().texture != image)
+                out.push_back(Batch{i, 0, image});
+            ++out.back().count;
+        }
+    };
+    batches(0, buffers.triangleVertices, buffers.triangleBatches);
+    batches(buffers.triangleVertices, buffers.lineVertices, buffers.lineBatches);
+    for (Batch& batch : buffers.lineBatches)
+        batch.texture = nullptr;  // wire frames are drawn in plain colours
+    ++stats_.colourUploads;
+}
+
+GLuint StageRenderer::TextureFor(ShapeBuffers& buffers, const C3dTexture* texture)
+{
+    GlTexture& gl = buffers.textures[texture];
+    if (gl.name && gl.revision == texture->Revision())
+        return gl.name;
+    if (!gl.name)
+        glGenTextures(1, &gl.name);
+    glBindTexture(GL_TEXTURE_2D, gl.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Rows go up from the image's top row, so v = 0 is the top, as the
+    // shapes' texture coordinates expect.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->Width(), texture->Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture->Rgba().data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    gl.revision = texture->Revision();
+    ++stats_.textureUploads;
+    return gl.name;
+}
+
+void StageRenderer::DrawShape(const C3dShape& shape, ShapeBuffers& buffers, const double* viewProjection)
+{
+    if (!buffers.anyVisible)
+        return;
+    C3dTransform world = shape.LocalToWorld();
+    Mat4 vp;
+    std::copy(viewProjection, viewProjection + 16, vp.m.begin());
+    std::array<float, 16> mvp = (vp * MatrixOf(world)).ToFloat();
+    std::array<float, 9> normal = NormalMatrix(world);
+    const auto& l = world.linear.m;
+    double det = l[0][0] * (l[1][1] * l[2][2] - l[1][2] * l[2][1]) - l[0][1] * (l[1][0] * l[2][2] - l[1][2] * l[2][0]) +
+                 l[0][2] * (l[1][0] * l[2][1] - l[1][1] * l[2][0]);
+
+    glUniformMatrix4fv(mvpLocation_, 1, GL_FALSE, mvp.data());
+    glUniformMatrix3fv(normalMatrixLocation_, 1, GL_FALSE, normal.data());
+    glUniform1i(mirroredLocation_, det < 0.0 ? 1 : 0);
+    glBindVertexArray(buffers.vao);
+
+    bool solid = shape.Quality() == C3dRenderQuality::Gouraud;
+    glUniform1i(litLocation_, solid ? 1 : 0);
+    for (const Batch& batch : solid ? buffers.triangleBatches : buffers.lineBatches) {
+        if (batch.texture) {
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, TextureFor(buffers, batch.texture));
+        }
+        glUniform1i(texturedLocation_, batch.texture ? 1 : 0);
+        glDrawArrays(solid ? GL_TRIANGLES : GL_LINES, batch.first, batch.count);
+    }
+    ++stats_.shapesDrawn;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// The 3D view: an OpenGL widget that draws the frame's scene through the
+// scene camera, passes left clicks to the stage's pick, and feeds the
+// keyboard and mouse devices from its events while they are the controller's
+// current device.
+
+#include <QOpenGLWidget>
+#include <QPoint>
+
+#include "ui/StageRenderer.h"
+
+class CMainFrame;
+class KeyboardDevice;
+class MouseDevice;
+
+class StageView : public QOpenGLWidget {
+    Q_OBJECT
+
+public:
+    explicit StageView(CMainFrame& frame, QWidget* parent = nullptr);
+    ~StageView() override;
+
+    void SetDevices(KeyboardDevice* keyboard, MouseDevice* mouse);
+    StageRenderer& Renderer() { return renderer_; }
+    // Why the view cannot draw; empty while it can.
+    QString RenderError() const { return error_; }
+
+signals:
+    // A left click has been handled by the frame (the selection may have changed).
+    void picked();
+    // Tab or Shift+Tab reached the view: +1 next bone, -1 previous bone.
+    void stepBone(int step);
+    void renderFailed(const QString& reason);
+
+protected:
+    void initializeGL() override;
+    void resizeGL(int width, int height) override;
+    void paintGL() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    bool DeviceIsCurrent(int index) const;
+    // Scene units per pixel at the depth of what the devices move.
+    double UnitsPerPixel() const;
+    void ReleaseGl();
+
+    CMainFrame& frame_;
+    StageRenderer renderer_;
+    KeyboardDevice* keyboard_ = nullptr;
+    MouseDevice* mouse_ = nullptr;
+    QPoint lastDrag_;
+    bool dragging_ = false;
+    QString error_;
+};
