@@ -3,12 +3,12 @@
 
 #include "app/CMainFrame.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 
 #include "app/LoggingHost.h"
 #include "app/MainFrameFiles.h"
+#include "platform/TextFormat.h"
 
 CMainFrame::CMainFrame(FrameHost& frameHost, ProfileStore& profileStore)
     : host(frameHost),
@@ -284,12 +284,10 @@ void CMainFrame::OnAbout()
 
 void CMainFrame::LogLine(const char* format, ...)
 {
-    char buffer[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    Log(FormatLine(format, args));
     va_end(args);
-    Log(buffer);
 }
 
 void CMainFrame::LogLine(const std::string& text)

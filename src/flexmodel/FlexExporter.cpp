@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdarg>
 #include <memory>
 
 #include "flexmodel/ExportTables.h"
@@ -10,6 +9,7 @@
 #include "flexmodel/FlexQuantise.h"
 #include "flexmodel/FlexWriter.h"
 #include "flexmodel/LittleEndian.h"
+#include "platform/TextFormat.h"
 
 namespace {
 
@@ -25,15 +25,6 @@ struct FileCloser {
     }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
-
-FileDialogRequest Request(const char* extension, const char* filter)
-{
-    FileDialogRequest request;
-    request.defaultExtension = extension;
-    request.filter = filter;
-    request.hideReadOnly = true;
-    return request;
-}
 
 FlexVec3 ToFlex(const Vector3& v)
 {
@@ -55,12 +46,10 @@ FlexExporter::FlexExporter(SkeletonModel& model, ExportOwner& owner, ExportSetti
 
 void FlexExporter::Log(const char* format, ...)
 {
-    char buffer[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    owner_.LogLine(FormatLine(format, args));
     va_end(args);
-    owner_.LogLine(buffer);
 }
 
 void FlexExporter::Export(const std::string* poseFile)
@@ -81,7 +70,7 @@ void FlexExporter::Export(const std::string* poseFile)
 
     Log("Enter a file name to save the flex model to...");
     std::optional<std::string> output =
-        host.AskSaveFile(Request(".fm", "FlexModel Files (*.fm)|*.fm|All Files (*.*)|*.*||"));
+        host.AskSaveFile(FileDialogFor(".fm", "FlexModel Files (*.fm)|*.fm|All Files (*.*)|*.*||"));
     if (!output) {
         restoreModel();
         return;
@@ -92,7 +81,7 @@ void FlexExporter::Export(const std::string* poseFile)
     } else {
         Log("Enter a file name to load animation (pose) data from...");
         std::optional<std::string> chosen =
-            host.AskOpenFile(Request(".spz", "Vardelin Pose Files (*.spz)|*.spz|All Files (*.*)|*.*||"));
+            host.AskOpenFile(FileDialogFor(".spz", "Vardelin Pose Files (*.spz)|*.spz|All Files (*.*)|*.*||"));
         if (!chosen) {
             restoreModel();
             return;

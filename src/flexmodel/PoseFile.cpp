@@ -13,14 +13,7 @@ const char* const kPoseFilter = "Vardelin Pose Files (*.spz)|*.spz|All Files (*.
 const char* const kNoMemoryForExisting = "Can't allocate memory to read existing pose data.";
 constexpr std::size_t kMaxNameLength = PoseRecord::kNameSize - 1;
 
-FileDialogRequest PoseFileDialog()
-{
-    FileDialogRequest request;
-    request.defaultExtension = ".spz";
-    request.filter = kPoseFilter;
-    request.hideReadOnly = true;
-    return request;
-}
+const FileDialogRequest PoseFileDialog = FileDialogFor(".spz", kPoseFilter);
 
 std::string IncorrectFormat(const std::string& path)
 {
@@ -160,15 +153,12 @@ std::optional<std::string> PoseFileStore::ReadPose(FrameHost& host, const std::s
                                                    const std::string* frameName, std::string& recordName,
                                                    PoseRecord& record)
 {
-    if (path.empty()) {
-        host.SetStatusText("Enter a file name to load pose information from...");
-        std::optional<std::string> chosen = host.AskOpenFile(PoseFileDialog());
-        if (!chosen)
-            return std::nullopt;
-        loadPath_ = *chosen;
-    } else {
-        loadPath_ = path;
-    }
+    std::optional<std::string> chosen =
+        PathOrAsk(host, path, FileDialogKind::Open, "Enter a file name to load pose information from...",
+                  PoseFileDialog);
+    if (!chosen)
+        return std::nullopt;
+    loadPath_ = *chosen;
     const std::string& file = loadPath_;
 
     std::vector<PoseRecord> records;
@@ -222,15 +212,12 @@ std::optional<std::string> PoseFileStore::WritePose(FrameHost& host, const std::
     }
     const std::string name = newRecord.Name();
 
-    if (path.empty()) {
-        host.SetStatusText("Enter a file name to save the pose to...");
-        std::optional<std::string> chosen = host.AskSaveFile(PoseFileDialog());
-        if (!chosen)
-            return std::nullopt;
-        savePath_ = *chosen;
-    } else {
-        savePath_ = path;
-    }
+    std::optional<std::string> chosen =
+        PathOrAsk(host, path, FileDialogKind::Save, "Enter a file name to save the pose to...",
+                  PoseFileDialog);
+    if (!chosen)
+        return std::nullopt;
+    savePath_ = *chosen;
     const std::string& file = savePath_;
 
     std::vector<PoseRecord> records;

@@ -12,14 +12,8 @@ constexpr int kFieldBits = TriangleSet::kBits;    // 2048
 
 static_assert(kFieldOffset + kFieldBytes == kBindingRecordSize);
 
-FileDialogRequest BindingFileDialog()
-{
-    FileDialogRequest request;
-    request.defaultExtension = ".bnd";
-    request.filter = "Vardelin Binding Files (*.bnd)|*.bnd|All Files (*.*)|*.*||";
-    request.hideReadOnly = true;
-    return request;
-}
+const FileDialogRequest BindingFileDialog =
+    FileDialogFor(".bnd", "Vardelin Binding Files (*.bnd)|*.bnd|All Files (*.*)|*.*||");
 
 }  // namespace
 
@@ -54,7 +48,7 @@ bool DecodeBindings(const std::vector<std::uint8_t>& bytes, const BindingSets& s
 std::optional<std::string> LoadBindingFile(FrameHost& host, const BindingSets& sets)
 {
     host.SetStatusText("Enter a file name to load the bindings from...");
-    std::optional<std::string> path = host.AskOpenFile(BindingFileDialog());
+    std::optional<std::string> path = host.AskOpenFile(BindingFileDialog);
     if (!path)
         return std::nullopt;
 
@@ -81,7 +75,7 @@ std::optional<std::string> LoadBindingFile(FrameHost& host, const BindingSets& s
 std::optional<std::string> SaveBindingFile(FrameHost& host, const ConstBindingSets& sets)
 {
     host.SetStatusText("Enter a file name to save the bindings to...");
-    std::optional<std::string> path = host.AskSaveFile(BindingFileDialog());
+    std::optional<std::string> path = host.AskSaveFile(BindingFileDialog);
     if (!path)
         return std::nullopt;
 

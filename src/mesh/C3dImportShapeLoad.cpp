@@ -66,11 +66,7 @@ std::optional<std::string> C3dImportShape::Load(ModelMesh& mesh, const std::stri
     SetLocalTransform(C3dTransform{});
 
     if (fileName.empty()) {
-        FileDialogRequest request;
-        request.defaultExtension = kImportDefaultExtension;
-        request.filter = kImportFilter;
-        request.hideReadOnly = true;
-        std::optional<std::string> chosen = host.AskOpenFile(request);
+        std::optional<std::string> chosen = host.AskOpenFile(FileDialogFor(kImportDefaultExtension, kImportFilter));
         if (!chosen)
             return Failed("");
         lastFileName = *chosen;

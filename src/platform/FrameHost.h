@@ -7,6 +7,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // An open or save file dialog: what the user is asked for.
@@ -16,6 +17,13 @@ struct FileDialogRequest {
     std::string filter;            // "Label (*.ext)|*.ext|...||" as the frame builds it
     bool hideReadOnly = true;      // the read-only check box is not offered
 };
+
+// A dialog for files of one kind: its default extension and filter, the
+// read-only box hidden.
+inline FileDialogRequest FileDialogFor(std::string_view defaultExtension, std::string_view filter)
+{
+    return FileDialogRequest{std::string(defaultExtension), std::string(), std::string(filter), true};
+}
 
 // Choices of the "Control Device" dialog.
 struct ControlDeviceChoice {
@@ -67,3 +75,16 @@ public:
     // The frame window's rectangle in screen coordinates.
     virtual WindowRect CurrentWindowRect() = 0;
 };
+
+enum class FileDialogKind { Open, Save };
+
+// The given path, or, when it is empty, the file the user picks after
+// `status` is shown; nothing when the user cancels.
+inline std::optional<std::string> PathOrAsk(FrameHost& host, const std::string& path, FileDialogKind kind,
+                                            const std::string& status, const FileDialogRequest& request)
+{
+    if (!path.empty())
+        return path;
+    host.SetStatusText(status);
+    return kind == FileDialogKind::Open ? host.AskOpenFile(request) : host.AskSaveFile(request);
+}

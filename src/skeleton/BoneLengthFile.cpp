@@ -9,14 +9,8 @@
 
 namespace {
 
-FileDialogRequest BoneFileDialog()
-{
-    FileDialogRequest request;
-    request.defaultExtension = ".bnz";
-    request.filter = "Vardelin Bone Files (*.bnz)|*.bnz|All Files (*.*)|*.*||";
-    request.hideReadOnly = true;
-    return request;
-}
+const FileDialogRequest BoneFileDialog =
+    FileDialogFor(".bnz", "Vardelin Bone Files (*.bnz)|*.bnz|All Files (*.*)|*.*||");
 
 // Written so that a NaN fails too.
 bool IsValidLength(double v)
@@ -37,15 +31,12 @@ std::vector<std::uint8_t> EncodeBoneLengths(const double lengths[kBoneCount])
 std::optional<std::string> BoneLengthFileStore::ReadBoneLengths(FrameHost& host, const std::string& path,
                                                                 double lengths[kBoneCount])
 {
-    if (path.empty()) {
-        host.SetStatusText("Enter a file name to load the bones from...");
-        std::optional<std::string> chosen = host.AskOpenFile(BoneFileDialog());
-        if (!chosen)
-            return std::nullopt;
-        loadPath_ = *chosen;
-    } else {
-        loadPath_ = path;
-    }
+    std::optional<std::string> chosen =
+        PathOrAsk(host, path, FileDialogKind::Open, "Enter a file name to load the bones from...",
+                  BoneFileDialog);
+    if (!chosen)
+        return std::nullopt;
+    loadPath_ = *chosen;
     const std::string& file = loadPath_;
 
     // One byte more than a valid file is enough to tell the size is wrong.
@@ -82,15 +73,12 @@ std::optional<std::string> BoneLengthFileStore::ReadBoneLengths(FrameHost& host,
 std::optional<std::string> BoneLengthFileStore::WriteBoneLengths(FrameHost& host, const std::string& path,
                                                                  const double lengths[kBoneCount])
 {
-    if (path.empty()) {
-        host.SetStatusText("Enter a file name to save the bones to...");
-        std::optional<std::string> chosen = host.AskSaveFile(BoneFileDialog());
-        if (!chosen)
-            return std::nullopt;
-        savePath_ = *chosen;
-    } else {
-        savePath_ = path;
-    }
+    std::optional<std::string> chosen =
+        PathOrAsk(host, path, FileDialogKind::Save, "Enter a file name to save the bones to...",
+                  BoneFileDialog);
+    if (!chosen)
+        return std::nullopt;
+    savePath_ = *chosen;
     const std::string& file = savePath_;
 
     if (CanOpenForReading(file)) {

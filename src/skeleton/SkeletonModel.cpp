@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/TextFormat.h"
 #include "skeleton/ElementTextures.h"
 
 SkeletonModel::SkeletonModel()
@@ -296,12 +297,10 @@ void SkeletonModel::Log(const char* format, ...)
 {
     if (!owner)
         return;
-    char buffer[256];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    owner->LogLine(FormatLine(format, args));
     va_end(args);
-    owner->LogLine(buffer);
 }
 
 bool SkeletonModel::Ask(const std::string& question)
