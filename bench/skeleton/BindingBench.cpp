@@ -81,7 +81,7 @@ void GuessBindings_Literal(benchmark::State& state)
         LiteralGuessBindings(model, selection);
     });
 }
-BENCHMARK(GuessBindings_Literal)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(GuessBindings_Literal)->Unit(benchmark::kMillisecond);
 
 void GuessBindings(benchmark::State& state)
 {
