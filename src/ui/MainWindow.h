@@ -95,6 +95,7 @@ private:
     StageView* view_ = nullptr;
     QToolBar* toolBar_ = nullptr;
     QLabel* message_ = nullptr;
+    QElapsedTimer messagePainted_;  // since the message pane was last painted at once
     QLabel* locks_[3] = {};
     std::map<int, QAction*> actions_;
     QAction* recentPlaceholder_ = nullptr;

@@ -127,9 +127,13 @@ void MainWindow::SetStatusText(const std::string& text)
         return;
     message_->setText(QString::fromStdString(text));
     // Painted now, so that progress shows while a long command keeps the
-    // event loop busy.
-    if (message_->isVisible())
+    // event loop busy; a command sending thousands of lines (Guess Bindings,
+    // Make Poseable) has them painted at most every 20 ms, and the event loop
+    // paints the last one.
+    if (message_->isVisible() && (!messagePainted_.isValid() || messagePainted_.elapsed() >= 20)) {
         message_->repaint();
+        messagePainted_.start();
+    }
 }
 
 void MainWindow::RefreshView()
