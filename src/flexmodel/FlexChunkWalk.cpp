@@ -37,6 +37,20 @@ const KnownChunk* FindKnownChunk(const char* ident)
     return nullptr;
 }
 
+// Chunk and frame names come from the file: each control character (a line
+// break, the start of a terminal escape sequence) is shown as '_', so that a
+// file cannot forge console lines or drive the terminal.
+std::string Printable(std::string_view name)
+{
+    std::string text(name);
+    for (char& c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F)
+            c = '_';
+    }
+    return text;
+}
+
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 std::string Format(const char* format, ...)
@@ -177,13 +191,14 @@ FlexWalkResult WalkFlexChunks(std::span<const std::uint8_t> image, const std::st
         if (end - cursor < static_cast<std::size_t>(kFlexChunkHeaderSize))
             return fail("Incomplete chunk header at the end of model");
         FlexChunkHeader chunk = DecodeChunkHeader(image.data() + cursor);
-        std::fprintf(console, "%-32s version %d, length %d bytes.\n", chunk.ident, chunk.version, chunk.size);
+        const std::string shownIdent = Printable(chunk.ident);
+        std::fprintf(console, "%-32s version %d, length %d bytes.\n", shownIdent.c_str(), chunk.version, chunk.size);
         if (chunk.size <= 0)
             return fail("Invalid (<=0) chunk size in model");
 
         const KnownChunk* known = FindKnownChunk(chunk.ident);
         if (known == nullptr) {
-            std::fprintf(console, "WARNING: Unrecognized chunk identifier: %s\n", chunk.ident);
+            std::fprintf(console, "WARNING: Unrecognized chunk identifier: %s\n", shownIdent.c_str());
         } else {
             if (chunk.version != known->kind.version)
                 return fail(known->versionError);
@@ -219,7 +234,7 @@ FlexWalkResult WalkFlexChunks(std::span<const std::uint8_t> image, const std::st
                 FlexModelView frames(image, layout);
                 if (layout.frameName == kFlexFirstFrameName && layout.header.frameCount > 0)
                     layout.frameName = frames.FrameName(0);
-                std::fprintf(console, "    searching for frame '%s'...\n", layout.frameName.c_str());
+                std::fprintf(console, "    searching for frame '%s'...\n", Printable(layout.frameName).c_str());
                 layout.frameIndex = frames.FindFrame(layout.frameName);
                 if (layout.frameIndex < 0)
                     return fail("No such frame name!");

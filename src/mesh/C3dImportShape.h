@@ -26,8 +26,8 @@ public:
     static const std::string& LastFailureReason();
 
     // Loads an image file into a new texture that this shape keeps. Null when
-    // the file cannot be read as an image. Used for the textures of DirectX
-    // files.
+    // the file is not a regular file, cannot be read as an image or is more
+    // than 4096 pixels wide or high. Used for the textures of DirectX files.
     const C3dTexture* OnLoadTexture(const std::string& textureName);
 
     // Rebuilds the geometry from the mesh's vertices and faces (normals

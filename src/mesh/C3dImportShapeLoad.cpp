@@ -1,6 +1,7 @@
 // Model import: the file choice, the dispatch by extension, the frame choice
 // of animated formats, and texture loading.
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -10,9 +11,14 @@
 #include "mesh/ImportFormats.h"
 #include "mesh/MeshReaders.h"
 #include "mesh/ModelMesh.h"
+#include "mesh/ReaderFile.h"
 #include "platform/FrameHost.h"
 
 namespace {
+
+// Texture images are named by the model file, so they are as untrusted as
+// the file: a few bytes of image header can promise gigabytes of pixels.
+constexpr int kMaxTextureSide = 4096;
 
 // Import state kept for the whole run.
 std::string lastFileName;
@@ -121,8 +127,17 @@ std::optional<std::string> C3dImportShape::Load(ModelMesh& mesh, const std::stri
 
 const C3dTexture* C3dImportShape::OnLoadTexture(const std::string& textureName)
 {
+    // Only a regular file (a pipe would block, a device never end), and only
+    // an image whose header stays within the texture size; both checked
+    // before any pixel is decoded.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenRegularFile(textureName, nullptr), std::fclose);
+    if (!file)
+        return nullptr;
     int width = 0, height = 0, channels = 0;
-    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load(textureName.c_str(), &width, &height, &channels, 4),
+    if (!stbi_info_from_file(file.get(), &width, &height, &channels) || width > kMaxTextureSide ||
+        height > kMaxTextureSide)
+        return nullptr;
+    std::unique_ptr<stbi_uc, void (*)(void*)> pixels(stbi_load_from_file(file.get(), &width, &height, &channels, 4),
                                                       stbi_image_free);
     if (!pixels)
         return nullptr;

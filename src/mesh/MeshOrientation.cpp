@@ -51,20 +51,35 @@ bool RunsAlongSameDirection(const ModelMesh& mesh, const int (&corners)[3], int 
 }
 
 // One pending search around a decided triangle: first the triangles using
-// corner a together with b or c, then those using b together with c.
+// corner a together with b or c, then those using b together with c. Each
+// phase walks the corner's triangle list from its start, in ascending order;
+// the lists do not change during the search, so the walk meets the same
+// triangles as repeated searches for "the next triangle after this one".
 struct SearchFrame {
     int corners[3];
-    int phase;   // 0: around a, 1: around b
-    int cursor;  // last triangle looked at, -1 before the first
+    int phase;       // 0: around a, 1: around b
+    const int* at;   // next triangle of the phase's list to look at
+    const int* end;
 };
 
-void PushFrame(const ModelMesh& mesh, SearchFrame* stack, int& depth, int t)
+// The triangles around v, empty when v is not a vertex of the mesh.
+void StartPhase(const VertexTriangleIndex& index, SearchFrame& frame, int v)
+{
+    if (index.IsVertex(v)) {
+        frame.at = index.Begin(v);
+        frame.end = index.End(v);
+    } else {
+        frame.at = frame.end = nullptr;
+    }
+}
+
+void PushFrame(const ModelMesh& mesh, const VertexTriangleIndex& index, SearchFrame* stack, int& depth, int t)
 {
     SearchFrame& frame = stack[depth++];
     for (int k = 0; k < 3; ++k)
         frame.corners[k] = mesh.faces[4 * t + 1 + k];
     frame.phase = 0;
-    frame.cursor = -1;
+    StartPhase(index, frame, frame.corners[0]);
 }
 
 // Depth-first spread from decided triangle t, in the order a recursive search
@@ -75,35 +90,31 @@ bool Propagate(ModelMesh& mesh, const VertexTriangleIndex& index, int t, Triangl
 {
     bool decided = false;
     int depth = 0;
-    PushFrame(mesh, stack, depth, t);
+    PushFrame(mesh, index, stack, depth, t);
     while (depth > 0) {
         SearchFrame& frame = stack[depth - 1];
-        int u = -1;
-        if (frame.phase == 0) {
-            if (index.Next(frame.cursor, frame.corners[0])) {
-                int candidate = frame.cursor;
-                if (undecided.Test(candidate) &&
-                    (Uses(mesh, candidate, frame.corners[1]) || Uses(mesh, candidate, frame.corners[2])))
-                    u = candidate;
-            } else {
+        if (frame.at == frame.end) {
+            if (frame.phase == 0) {
                 frame.phase = 1;
-            }
-        } else {
-            if (index.Next(frame.cursor, frame.corners[1])) {
-                int candidate = frame.cursor;
-                if (undecided.Test(candidate) && Uses(mesh, candidate, frame.corners[2]))
-                    u = candidate;
+                StartPhase(index, frame, frame.corners[1]);
             } else {
                 --depth;
             }
-        }
-        if (u < 0)
             continue;
-        if (RunsAlongSameDirection(mesh, frame.corners, u))
-            mesh.FlipTriangle(u);
-        undecided.ClearRange(u, 1);
+        }
+        const int candidate = *frame.at++;
+        if (!undecided.Test(candidate))
+            continue;
+        const bool shares = frame.phase == 0
+                                ? Uses(mesh, candidate, frame.corners[1]) || Uses(mesh, candidate, frame.corners[2])
+                                : Uses(mesh, candidate, frame.corners[2]);
+        if (!shares)
+            continue;
+        if (RunsAlongSameDirection(mesh, frame.corners, candidate))
+            mesh.FlipTriangle(candidate);
+        undecided.ClearRange(candidate, 1);
         decided = true;
-        PushFrame(mesh, stack, depth, u);
+        PushFrame(mesh, index, stack, depth, candidate);
     }
     return decided;
 }

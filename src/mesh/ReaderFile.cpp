@@ -3,31 +3,48 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+std::FILE* OpenRegularFile(const std::string& path, std::string* reason)
+{
+    // Opening a pipe for reading waits for a writer; without blocking it
+    // returns at once and is then refused as not a regular file.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) {
+        SetReason(reason, std::string("cannot open the file (") + std::strerror(errno) + ")");
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        SetReason(reason, "not a regular file");
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) {
+        SetReason(reason, std::string("cannot open the file (") + std::strerror(errno) + ")");
+        ::close(fd);
+    }
+    return file;
+}
 
 bool ReaderFile::Open(const std::string& path, std::string* reason)
 {
     Close();
-    file_ = std::fopen(path.c_str(), "rb");
-    if (file_ == nullptr) {
-        SetReason(reason, std::string("cannot open the file (") + std::strerror(errno) + ")");
+    file_ = OpenRegularFile(path, reason);
+    if (file_ == nullptr)
         return false;
-    }
-    // A directory opens too on some systems; its "size" means nothing.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
+    // The size of the open file, whatever happens to the path meanwhile.
+    struct stat info {};
+    if (::fstat(::fileno(file_), &info) != 0 || info.st_size < 0) {
+        SetReason(reason, std::string("cannot read the file size (") + std::strerror(errno) + ")");
         Close();
-        SetReason(reason, "not a regular file");
         return false;
     }
-    std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) {
-        Close();
-        SetReason(reason, "cannot read the file size (" + error.message() + ")");
-        return false;
-    }
-    size_ = size;
+    size_ = static_cast<std::uint64_t>(info.st_size);
     return true;
 }
 

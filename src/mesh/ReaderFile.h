@@ -14,6 +14,11 @@ inline void SetReason(std::string* reason, std::string text)
         *reason = std::move(text);
 }
 
+// Opens a regular file for binary reading; null, with the reason, for
+// anything else. A pipe or device named like a model file is refused before
+// it is read, so it cannot block the reader or feed it endlessly.
+std::FILE* OpenRegularFile(const std::string& path, std::string* reason);
+
 class ReaderFile {
 public:
     ReaderFile() = default;

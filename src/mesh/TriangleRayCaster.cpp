@@ -31,6 +31,18 @@ bool AllEdgesTested(const TrianglePlane& plane)
     return true;
 }
 
+// True when IntersectRay can never make the triangle the nearest hit: a zero
+// normal meets no ray, and a plane whose distance is not finite (a corner
+// that is not finite, or so far out that the plane overflows) puts every hit
+// at a distance that is infinite or not a number, which is never below the
+// search limit. Hostile files are full of such triangles; testing them on
+// every ray only costs time.
+bool NeverNearest(const TrianglePlane& plane)
+{
+    const Vec3d normal(plane.normal);
+    return !std::isfinite(plane.planeDistance) || (normal.x == 0.0 && normal.y == 0.0 && normal.z == 0.0);
+}
+
 }  // namespace
 
 TriangleRayCaster::TriangleRayCaster(const ModelMesh& mesh, const TrianglePlane* planes, const TriangleSet& usable)
@@ -40,7 +52,7 @@ TriangleRayCaster::TriangleRayCaster(const ModelMesh& mesh, const TrianglePlane*
     boxes_.resize(count);
     for (int t = 0; t < count; ++t) {
         int a = 0, b = 0, c = 0;
-        if (!usable.Test(t) || !mesh.GetTriangle(t, a, b, c))
+        if (!usable.Test(t) || !mesh.GetTriangle(t, a, b, c) || NeverNearest(planes[t]))
             continue;
         const Vec3d p[3] = {mesh.vertices[a], mesh.vertices[b], mesh.vertices[c]};
         double longest = std::max({Length(p[1] - p[0]), Length(p[2] - p[1]), Length(p[0] - p[2])});

@@ -9,9 +9,10 @@
 // them, otherwise the highest index does. The hierarchy therefore only has to
 // find every hit at the least distance, with the same distances IntersectRay
 // gives; it skips a box only when the box lies beyond the nearest hit found
-// so far, with room for rounding. Triangles whose hit region is not bounded
-// by their box (an edge IntersectRay does not test, slivers, degenerate or
-// non-finite corners) are tested on every ray.
+// so far, with room for rounding. Triangles that can never be the nearest
+// hit (a zero normal, a plane that is not finite) are left out; those whose
+// hit region is not bounded by their box (an edge IntersectRay does not test,
+// slivers, other degenerate corners) are tested on every ray.
 
 #include <vector>
 

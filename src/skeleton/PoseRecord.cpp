@@ -24,7 +24,7 @@ double GetDouble(const std::uint8_t*& in)
 
 std::string PoseRecord::Name() const
 {
-    return std::string(name, std::find(name, name + kNameSize, '\0'));
+    return std::string(name, std::find(name, name + kNameSize - 1, '\0'));
 }
 
 void PoseRecord::SetName(const std::string& text)

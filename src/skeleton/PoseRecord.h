@@ -16,7 +16,8 @@ struct PoseRecord {
     double boneOrigins[kBoneCount][3] = {};
     double boneAngles[kBoneCount][3] = {};
 
-    // The name up to its first NUL (at most 16 characters).
+    // The name up to its first NUL, at most 15 characters: the last byte is
+    // the terminator's place even when a file put a character there.
     std::string Name() const;
     // Stores at most 15 characters, zero-filled.
     void SetName(const std::string& text);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -188,4 +190,26 @@ TEST(FlexChunkWalk, MissingRequiredChunksAndUnknownFramesAreFatal)
     EXPECT_EQ(w.result.error, "No such frame name!");
     EXPECT_NE(w.console.find("    searching for frame 'Stand01'...\n"), std::string::npos);
     EXPECT_EQ(Walk({}).result.error, "Missing HEADER chunk in model");
+}
+
+// Found by fuzzing: chunk names (and the first frame's name) went to the
+// console as they stood, so a file could forge lines such as "Wrote: ..." or
+// send terminal escape sequences. Control characters now show as '_'.
+TEST(FlexChunkWalk, ControlCharactersInNamesFromTheFileShowAsUnderscores)
+{
+    std::ifstream in(VARDELIN_FIXTURES_DIR "/fuzz/fm-line-break-in-chunk-name.fm", std::ios::binary);
+    std::vector<std::uint8_t> forged{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_EQ(forged.size(), 142u);
+    Walked w = Walk(forged);
+    EXPECT_FALSE(w.result.Ok());
+    EXPECT_EQ(w.console.find("\nWrote: "), std::string::npos) << w.console;
+    EXPECT_EQ(w.console.rfind("heade_Wrote: ", 0), 0u) << w.console;
+
+    flexfixture::Model model = flexfixture::SmallModel();
+    SetFlexText(model.frames[0].name, kFlexFrameNameSize, "\x1b[2J\nstand");
+    std::vector<std::uint8_t> image = flexfixture::Build(model).Image();
+    Walked escaped = Walk(image);
+    ASSERT_TRUE(escaped.result.Ok()) << escaped.result.error;
+    EXPECT_NE(escaped.console.find("    searching for frame '_[2J_stand'...\n"), std::string::npos) << escaped.console;
+    EXPECT_EQ(escaped.result.model.Layout().frameName, "\x1b[2J\nstand");
 }

@@ -2,11 +2,18 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "ImportFiles.h"
 #include "ScriptedFrameHost.h"
@@ -115,6 +122,53 @@ const std::vector<std::array<float, 2>> kBoxTexCoords = [] {
         tc.push_back({float(i & 1), i & 2 ? 0.25f : 0.0f});
     return tc;
 }();
+
+// A 24-bit BMP header promising width x height pixels, without the pixels.
+std::vector<std::uint8_t> BmpHeader(int width, int height)
+{
+    Bytes b;
+    b.Text("BM", 2).U32(54).U32(0).U32(54);
+    b.U32(40).I32(width).I32(height).U16(1).U16(24).U32(0).U32(0).I32(2835).I32(2835).U32(0).U32(0);
+    return b.data;
+}
+
+// Watches a named pipe while an import runs: a reader that opened it would
+// wait for a writer for ever, so after a grace period the watch opens the
+// write end, which lets such a reader go on, and remembers that it had to.
+class PipeWatch {
+public:
+    explicit PipeWatch(std::string path)
+        : thread_([this, path = std::move(path)] {
+              auto start = std::chrono::steady_clock::now();
+              while (!done_) {
+                  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                  if (std::chrono::steady_clock::now() - start < std::chrono::seconds(2))
+                      continue;
+                  int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK);  // fails unless a reader waits
+                  if (fd >= 0) {
+                      readerWaited_ = true;
+                      ::close(fd);
+                  }
+              }
+          })
+    {
+    }
+    ~PipeWatch() { Finish(); }
+
+    // Ends the watch; true when a reader was found waiting on the pipe.
+    bool Finish()
+    {
+        done_ = true;
+        if (thread_.joinable())
+            thread_.join();
+        return readerWaited_;
+    }
+
+private:
+    std::atomic<bool> done_{false};
+    std::atomic<bool> readerWaited_{false};
+    std::thread thread_;
+};
 
 std::vector<std::uint8_t> FlexModelFile(const std::vector<std::string>& frameNames)
 {
@@ -449,5 +503,40 @@ TEST(ModelImport, BrokenAndOversizedSampleFilesFailWithAReason)
         import.Load(file);
         EXPECT_FALSE(import.result);
         EXPECT_FALSE(C3dImportShape::LastFailureReason().empty());
+    }
+}
+
+// A model or texture name can lead to a pipe or a device as easily as to a
+// file. Opening a pipe for reading waits for a writer, so the import used to
+// hang there; and a few bytes of image header promising a huge texture were
+// decoded into gigabytes.
+TEST(ModelImport, PipesAreRefusedAndTexturesBeyondTheSizeLeftOutWithoutWaiting)
+{
+    ScratchFolder folder;
+    for (const std::string name : {"model.obj", "model.3ds", "model.md2", "model.fm", "model.x"}) {
+        SCOPED_TRACE(name);
+        const std::string path = folder.Path(name);
+        ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        PipeWatch watch(path);
+        Import import;
+        import.host.frameNameAnswers.push_back(std::string("frame"));
+        import.Load(path);
+        EXPECT_FALSE(watch.Finish()) << "the import waited on the pipe";
+        EXPECT_FALSE(import.result);
+        EXPECT_EQ(C3dImportShape::LastFailureReason(), "not a regular file");
+    }
+
+    const std::string pipe = folder.Path("pipe.bmp");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    folder.Write("wide.bmp", BmpHeader(4097, 1));
+    folder.Write("huge.bmp", BmpHeader(20000, 20000));
+    for (const std::string texture : {"pipe.bmp", "wide.bmp", "huge.bmp"}) {
+        SCOPED_TRACE(texture);
+        PipeWatch watch(pipe);
+        Import import;
+        import.Load(folder.Write("box.x", DirectXText(kBoxVertices, kBoxQuads, kBoxTexCoords, texture)));
+        EXPECT_FALSE(watch.Finish()) << "the texture load waited on the pipe";
+        ASSERT_TRUE(import.result) << C3dImportShape::LastFailureReason();
+        EXPECT_EQ(import.shape.FaceTexture(0), nullptr);
     }
 }

@@ -362,6 +362,34 @@ TEST(ReadPose, ChoosesByExactNameCutTo15)
     EXPECT_EQ(recordName, "abcdefghijklmno");
 }
 
+// Found by fuzzing: a record name that fills all 16 bytes without a NUL was
+// read as 16 characters, so the name the dialog listed could never be found
+// (the chosen name is cut to 15 before the lookup).
+TEST(ReadPose, NameFillingItsFieldIsReadAsItsFirst15Characters)
+{
+    const std::string fixture = VARDELIN_FIXTURES_DIR "/fuzz/pose-name-fills-field.spz";
+    PoseFileStore store;
+    ScriptedFrameHost single;
+    std::string recordName;
+    PoseRecord record;
+    EXPECT_EQ(store.ReadPose(single, fixture, nullptr, recordName, record), fixture);
+    EXPECT_EQ(recordName, std::string(15, '\x88'));
+
+    ScratchDirectory dir;
+    std::string path = dir.File("full.spz");
+    auto records = MakeRecords({"idle", "x"});
+    std::memset(records[1].name, 'A', PoseRecord::kNameSize);
+    WriteAllBytes(path, PoseFileBytes(2, 4, records));
+    ScriptedFrameHost host;
+    host.frameNameAnswers = {Str("AAAAAAAAAAAAAAA")};
+    EXPECT_EQ(store.ReadPose(host, path, nullptr, recordName, record), path);
+    ASSERT_EQ(host.frameNameLists.size(), 1u);
+    EXPECT_EQ(host.frameNameLists[0], (std::vector<std::string>{"idle", "AAAAAAAAAAAAAAA"}));
+    EXPECT_TRUE(host.messages.empty());
+    EXPECT_EQ(recordName, "AAAAAAAAAAAAAAA");
+    EXPECT_EQ(record.boneOrigins[0][0], records[1].boneOrigins[0][0]);
+}
+
 TEST(ReadPose, CancelAndMissingFile)
 {
     ScratchDirectory dir;

@@ -32,9 +32,11 @@ TEST(PoseRecord, BytesAreNameThenOriginsThenAnglesAsLittleEndianDoubles)
     EXPECT_EQ(std::memcmp(back.boneAngles, pose.boneAngles, sizeof pose.boneAngles), 0);
 }
 
-TEST(PoseRecord, NameWithoutTerminatorStopsAtSixteen)
+TEST(PoseRecord, NameWithoutTerminatorStopsAtFifteen)
 {
+    // The last byte is the terminator's place even when a file put a
+    // character there, so a name never exceeds what a record can store.
     PoseRecord pose;
     std::memset(pose.name, 'x', sizeof pose.name);
-    EXPECT_EQ(pose.Name(), std::string(16, 'x'));
+    EXPECT_EQ(pose.Name(), std::string(15, 'x'));
 }
