@@ -5,7 +5,7 @@
 
 #include "platform/FileRead.h"
 #include "platform/LittleEndianBytes.h"
-#include "platform/SafeFileWrite.h"
+#include "platform/SaveForUser.h"
 
 namespace {
 
@@ -265,17 +265,8 @@ std::optional<std::string> PoseFileStore::WritePose(FrameHost& host, const std::
         return std::nullopt;
     }
 
-    switch (WriteFileReplacing(file, bytes)) {
-    case FileWriteStatus::Ok:
-        break;
-    case FileWriteStatus::CannotCreate:
-    case FileWriteStatus::CannotReplace:
-        host.ShowMessage("Can't open '" + file + "'.");
+    if (!SaveForUser(host, file, bytes, "pose"))
         return std::nullopt;
-    case FileWriteStatus::CannotWrite:
-        host.ShowMessage("Can't write pose data to '" + file + "'.");
-        return std::nullopt;
-    }
     nameUsed = name;
     return savePath_;
 }

@@ -2,7 +2,7 @@
 
 #include "platform/FileRead.h"
 #include "platform/LittleEndianBytes.h"
-#include "platform/SafeFileWrite.h"
+#include "platform/SaveForUser.h"
 
 namespace {
 
@@ -79,16 +79,7 @@ std::optional<std::string> SaveBindingFile(FrameHost& host, const ConstBindingSe
     if (!path)
         return std::nullopt;
 
-    switch (WriteFileReplacing(*path, EncodeBindings(sets))) {
-    case FileWriteStatus::Ok:
-        return path;
-    case FileWriteStatus::CannotCreate:
-    case FileWriteStatus::CannotReplace:
-        host.ShowMessage("Can't open '" + *path + "'.");
+    if (!SaveForUser(host, *path, EncodeBindings(sets), "binding"))
         return std::nullopt;
-    case FileWriteStatus::CannotWrite:
-        host.ShowMessage("Can't write binding data to '" + *path + "'.");
-        return std::nullopt;
-    }
-    return std::nullopt;
+    return path;
 }

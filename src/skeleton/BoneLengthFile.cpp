@@ -5,7 +5,7 @@
 
 #include "platform/FileRead.h"
 #include "platform/LittleEndianBytes.h"
-#include "platform/SafeFileWrite.h"
+#include "platform/SaveForUser.h"
 
 namespace {
 
@@ -91,16 +91,7 @@ std::optional<std::string> BoneLengthFileStore::WriteBoneLengths(FrameHost& host
         return std::nullopt;
     }
 
-    switch (WriteFileReplacing(file, EncodeBoneLengths(lengths))) {
-    case FileWriteStatus::Ok:
-        break;
-    case FileWriteStatus::CannotCreate:
-    case FileWriteStatus::CannotReplace:
-        host.ShowMessage("Can't open '" + file + "'.");
+    if (!SaveForUser(host, file, EncodeBoneLengths(lengths), "bone"))
         return std::nullopt;
-    case FileWriteStatus::CannotWrite:
-        host.ShowMessage("Can't write bone data to '" + file + "'.");
-        return std::nullopt;
-    }
     return savePath_;
 }

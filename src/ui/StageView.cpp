@@ -17,6 +17,10 @@ StageView::StageView(CMainFrame& frame, QWidget* parent) : QOpenGLWidget(parent)
 StageView::~StageView()
 {
     ReleaseGl();
+    // The context outlives this object (QOpenGLWidget destroys it later), so
+    // its "about to be destroyed" must no longer reach a view that is gone.
+    if (context())
+        disconnect(context(), nullptr, this, nullptr);
 }
 
 void StageView::ReleaseGl()
