@@ -1,6 +1,8 @@
 // The DirectX import path on arbitrary bytes: the whole Load of a .x file,
-// through Assimp into the shape and from the shape into the mesh. Texture
-// names in the file resolve inside the scratch directory.
+// through the reader process into the shape and from the shape into the
+// mesh. Whatever the file does to the reader, the import must come back with
+// a sound mesh or a reason. Texture names in the file resolve inside the
+// scratch directory.
 
 #include <memory>
 #include <string>

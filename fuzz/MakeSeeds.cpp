@@ -15,6 +15,7 @@
 #include "ImportFiles.h"
 #include "flexmodel/PoseFile.h"
 #include "groups/BindingFile.h"
+#include "mesh/DirectXGeometry.h"
 #include "skeleton/BoneLengthFile.h"
 
 namespace {
@@ -153,6 +154,18 @@ void DirectXSeeds()
                 (i < 7 ? ";,\n" : ";;\n");
     cube += "  }\n }\n}\n";
     Write("x", "cube.x", cube);
+
+    // What the reader process answers: the cube with a texture on two
+    // faces, and a failure.
+    DirectXGeometry geometry;
+    for (int i = 0; i < 8; ++i) {
+        geometry.vertices.push_back({Corner(i, 0), Corner(i, 1), Corner(i, 2)});
+        geometry.texCoords.push_back({float(i & 1), float((i >> 1) & 1)});
+    }
+    geometry.faceData = {3, 0, 2, 3, 3, 0, 3, 1, 3, 4, 5, 7, 3, 4, 7, 6, 0};
+    geometry.textureRuns = {{2, 2, "skin.png"}};
+    Write("xanswer", "cube.answer", EncodeDirectXAnswer(&geometry, ""));
+    Write("xanswer", "failure.answer", EncodeDirectXAnswer(nullptr, "no mesh in the file"));
 }
 
 void PoseSeeds()

@@ -540,3 +540,42 @@ TEST(ModelImport, PipesAreRefusedAndTexturesBeyondTheSizeLeftOutWithoutWaiting)
         EXPECT_EQ(import.shape.FaceTexture(0), nullptr);
     }
 }
+
+// Files that Assimp cannot cope with: it reads a material list whose one
+// material follows a stray word through a null pointer (found by fuzzing),
+// and it reserves room for whatever vertex count a file states. The DirectX
+// reader process takes the crash or the failed allocation: the import fails
+// with the reason, and this process goes on to load the next file.
+TEST(ModelImport, DirectXFilesThatBreakTheirReaderFailAndTheNextFileStillLoads)
+{
+    const std::string triangle = " 3;\n 0.0;0.0;0.0;,\n 1.0;0.0;0.0;,\n 0.0;1.0;0.0;;\n 1;\n 3;0,1,2;;\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* reasonStart;
+    };
+    const Case cases[] = {
+        {"stray word before the material",
+         "xof 0303txt 0032\nMesh tri {\n" + triangle +
+             " MeshMaterialList {\n  1;\n  1;\n  0;\n"
+             "  junk Material {\n   1.0;1.0;1.0;1.0;;\n   0.0;\n   0.0;0.0;0.0;;\n   0.0;0.0;0.0;;\n  }\n }\n}\n",
+         "the DirectX reader could not read the file: "},
+        {"400 million vertices stated", "xof 0303txt 0032\nMesh tri {\n 400000000;" + triangle.substr(3) + "}\n", ""},
+    };
+    ScratchFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Import broken;
+        broken.Load(folder.Write("broken.x", c.text));
+        EXPECT_FALSE(broken.result);
+        const std::string reason = C3dImportShape::LastFailureReason();
+        EXPECT_FALSE(reason.empty());
+        EXPECT_EQ(reason.rfind(c.reasonStart, 0), 0u) << reason;
+        EXPECT_TRUE(broken.host.messages.empty());
+
+        Import good;
+        good.Load(folder.Write("box.x", DirectXText(kBoxVertices, kBoxQuads, kBoxTexCoords, "")));
+        ASSERT_TRUE(good.result) << C3dImportShape::LastFailureReason();
+        EXPECT_EQ(good.mesh->triangleCount, 12);
+    }
+}

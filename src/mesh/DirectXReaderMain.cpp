@@ -1,0 +1,87 @@
+// vardelin-directx-reader FILE: reads a DirectX .x file with Assimp and writes
+// the answer (the first mesh, or why the file cannot be read) to standard
+// output in the form of DirectXGeometry.h.
+//
+// The import starts this program for every .x file, so that whatever Assimp
+// does with a damaged or hostile file (a crash, an endless loop, a request
+// for gigabytes) ends this process and not the user's session. The limits
+// below bound what one file may cost.
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include "mesh/DirectXGeometry.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VARDELIN_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VARDELIN_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+namespace {
+
+// Assimp needs a few times a file's size (80 MB for an 18 MB text file); a
+// file that makes it ask for far more, which a few hundred bytes stating a
+// huge count can do, is refused at the failed allocation instead of costing
+// seconds of filling memory.
+constexpr rlim_t kAddressSpace = rlim_t(512) << 20;
+constexpr rlim_t kCpuSeconds = 20;
+
+void Limit(int resource, rlim_t value)
+{
+    const rlimit limit{value, value};
+    setrlimit(resource, &limit);
+}
+
+bool WriteAll(const std::vector<std::uint8_t>& bytes)
+{
+    std::size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + written, bytes.size() - written);
+        if (n <= 0)
+            return false;
+        written += std::size_t(n);
+    }
+    return true;
+}
+
+}  // namespace
+
+#ifdef VARDELIN_ADDRESS_SANITIZER
+// The sanitizer's own allocator stands in for the address-space limit: one
+// request beyond it ends the reader at once. Assimp's leftovers go with the
+// process, so there is no leak check at exit.
+extern "C" const char* __asan_default_options()
+{
+    return "max_allocation_size_mb=128:detect_leaks=0";
+}
+#endif
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: vardelin-directx-reader FILE\n");
+        return 2;
+    }
+    Limit(RLIMIT_CPU, kCpuSeconds);
+    Limit(RLIMIT_CORE, 0);
+#ifndef VARDELIN_ADDRESS_SANITIZER
+    // The address sanitizer reserves terabytes of address space up front, so
+    // there the limit would refuse every allocation.
+    Limit(RLIMIT_AS, kAddressSpace);
+#endif
+
+    DirectXGeometry geometry;
+    std::string reason;
+    const bool read = ReadDirectXGeometry(argv[1], geometry, reason);
+    const bool written = WriteAll(EncodeDirectXAnswer(read ? &geometry : nullptr, reason));
+    // What Assimp still holds goes with the process; nothing else is left
+    // to do at exit.
+    std::fflush(stderr);
+    _exit(written ? 0 : 1);
+}
