@@ -22,7 +22,9 @@
 
 namespace {
 
-constexpr auto kReaderTimeLimit = std::chrono::seconds(30);
+// An 18 MB file is read in a fifth of a second; a reader still busy after
+// this is stuck.
+constexpr auto kReaderTimeLimit = std::chrono::seconds(15);
 // A full answer (2,048 vertices and triangles and their texture names) takes
 // well under a megabyte.
 constexpr std::size_t kMaxAnswer = std::size_t(8) << 20;

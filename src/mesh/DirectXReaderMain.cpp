@@ -30,7 +30,7 @@ namespace {
 // huge count can do, is refused at the failed allocation instead of costing
 // seconds of filling memory.
 constexpr rlim_t kAddressSpace = rlim_t(512) << 20;
-constexpr rlim_t kCpuSeconds = 20;
+constexpr rlim_t kCpuSeconds = 10;
 
 void Limit(int resource, rlim_t value)
 {
