@@ -21,7 +21,10 @@
 namespace {
 
 using importfiles::Bytes;
-using Chunk = std::vector<std::uint8_t>;
+using importfiles::Chunk;
+using importfiles::Join;
+using importfiles::kBoxFaces;
+using importfiles::MakeChunk;
 
 std::filesystem::path out;
 
@@ -36,9 +39,6 @@ void Write(const std::string& folder, const std::string& name, const std::string
 {
     Write(folder, name, std::vector<std::uint8_t>(text.begin(), text.end()));
 }
-
-const int kBoxFaces[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
-                              {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
 
 float Corner(int i, int axis)
 {
@@ -57,21 +57,6 @@ void ObjSeeds()
                std::to_string(kBoxFaces[t][2] + 1) + "/3\n";
     Write("obj", "box.obj", box);
     Write("obj", "relative.obj", "v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\nv 0 0 1\r\nf -4 -3 -2 -1\r\ng a b\r\nf 1//1 2//2 4//4\r\n");
-}
-
-Chunk MakeChunk(std::uint16_t id, const Chunk& body)
-{
-    Bytes bytes;
-    bytes.U16(id).U32(static_cast<std::uint32_t>(6 + body.size())).Append(body);
-    return bytes.data;
-}
-
-Chunk Join(std::initializer_list<Chunk> chunks)
-{
-    Chunk all;
-    for (const Chunk& c : chunks)
-        all.insert(all.end(), c.begin(), c.end());
-    return all;
 }
 
 Chunk BoxObject(const std::string& name, float offset, bool textured)

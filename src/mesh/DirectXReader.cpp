@@ -30,12 +30,6 @@ constexpr auto kReaderTimeLimit = std::chrono::seconds(15);
 constexpr std::size_t kMaxAnswer = std::size_t(8) << 20;
 constexpr const char* kReaderName = "vardelin-directx-reader";
 
-bool Fail(std::string* reason, std::string text)
-{
-    SetReason(reason, std::move(text));
-    return false;
-}
-
 // Text, binary and compressed DirectX files all start with "xof ". Checking
 // it keeps Assimp from reading some other format that merely carries .x.
 bool HasDirectXSignature(const std::string& path, std::string* reason)
@@ -45,7 +39,7 @@ bool HasDirectXSignature(const std::string& path, std::string* reason)
         return false;
     char signature[4];
     if (!file.ReadAt(0, signature, sizeof signature) || std::memcmp(signature, "xof ", 4) != 0)
-        return Fail(reason, "not a DirectX file");
+        return FailWith(reason, "not a DirectX file");
     return true;
 }
 
@@ -66,20 +60,20 @@ std::string ReaderProgram()
 bool RunReader(const std::string& path, DirectXGeometry& geometry, std::string* reason)
 {
     const ChildRun run = RunChild(ReaderProgram(), {path}, kReaderTimeLimit, kMaxAnswer);
+    if (run.end == ChildRun::End::CannotStart)
+        return FailWith(reason, "the DirectX reader is missing: " + run.Describe());
+    if (!run.Succeeded())
+        return FailWith(reason, "the DirectX reader could not read the file: " + run.Describe());
     std::string failure;
-    switch (run.Succeeded() ? DecodeDirectXAnswer(run.output, geometry, failure) : DirectXAnswer::Damaged) {
+    switch (DecodeDirectXAnswer(run.output, geometry, failure)) {
     case DirectXAnswer::Geometry:
         return true;
     case DirectXAnswer::Failure:
-        return Fail(reason, failure);
+        return FailWith(reason, failure);
     case DirectXAnswer::Damaged:
         break;
     }
-    if (run.end == ChildRun::End::CannotStart)
-        return Fail(reason, "the DirectX reader is missing: " + run.Describe());
-    if (run.Succeeded())
-        return Fail(reason, "the DirectX reader gave a damaged answer");
-    return Fail(reason, "the DirectX reader could not read the file: " + run.Describe());
+    return FailWith(reason, "the DirectX reader gave a damaged answer");
 }
 
 // Where a texture named by the file may be: beside the file (names are

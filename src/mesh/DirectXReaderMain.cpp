@@ -25,11 +25,6 @@
 
 namespace {
 
-// Assimp needs a few times a file's size (80 MB for an 18 MB text file); a
-// file that makes it ask for far more, which a few hundred bytes stating a
-// huge count can do, is refused at the failed allocation instead of costing
-// seconds of filling memory.
-constexpr rlim_t kAddressSpace = rlim_t(512) << 20;
 constexpr rlim_t kCpuSeconds = 10;
 
 void Limit(int resource, rlim_t value)
@@ -71,8 +66,12 @@ int main(int argc, char** argv)
     Limit(RLIMIT_CPU, kCpuSeconds);
     Limit(RLIMIT_CORE, 0);
 #ifndef VARDELIN_ADDRESS_SANITIZER
-    // The address sanitizer reserves terabytes of address space up front, so
-    // there the limit would refuse every allocation.
+    // Assimp needs a few times a file's size (80 MB for an 18 MB text file); a
+    // file that makes it ask for far more, which a few hundred bytes stating a
+    // huge count can do, is refused at the failed allocation instead of costing
+    // seconds of filling memory. (The address sanitizer reserves terabytes of
+    // address space up front, so there this limit would refuse everything.)
+    constexpr rlim_t kAddressSpace = rlim_t(512) << 20;
     Limit(RLIMIT_AS, kAddressSpace);
 #endif
 

@@ -32,16 +32,11 @@
 
 #include "mesh/DirectXGeometry.h"
 #include "mesh/ModelMesh.h"
+#include "mesh/ReaderFile.h"
 
 namespace {
 
 const char* const kTooMuchMemory = "the file asks for more memory than its reader may use";
-
-bool Fail(std::string& reason, std::string text)
-{
-    reason = std::move(text);
-    return false;
-}
 
 // Assimp splits one mesh of the file into consecutive meshes, one per
 // material, each carrying the file mesh's name. The parts of the first mesh
@@ -116,9 +111,9 @@ bool Gather(const aiScene& scene, const std::vector<const aiMesh*>& parts, Direc
         hasTexCoords = hasTexCoords || part->HasTextureCoords(0);
     }
     if (triangles > MaxMeshTriangles)
-        return Fail(reason, "more than 2048 triangles");
+        return FailWith(&reason, "more than 2048 triangles");
     if (triangles == 0)
-        return Fail(reason, "no triangles");
+        return FailWith(&reason, "no triangles");
 
     std::unordered_map<CornerKey, int, CornerKeyHash> joined;
     int face = 0;
@@ -132,7 +127,7 @@ bool Gather(const aiScene& scene, const std::vector<const aiMesh*>& parts, Direc
             for (unsigned k = 0; k < source.mNumIndices; ++k) {
                 unsigned index = source.mIndices[k];
                 if (index >= part->mNumVertices)
-                    return Fail(reason, "face uses vertex " + std::to_string(index) + " of " +
+                    return FailWith(&reason, "face uses vertex " + std::to_string(index) + " of " +
                                             std::to_string(part->mNumVertices));
                 const aiVector3D& p = part->mVertices[index];
                 aiVector3D uv = part->HasTextureCoords(0) ? part->mTextureCoords[0][index] : aiVector3D();
@@ -140,7 +135,7 @@ bool Gather(const aiScene& scene, const std::vector<const aiMesh*>& parts, Direc
                 auto [entry, added] = joined.try_emplace(key, static_cast<int>(geometry.vertices.size()));
                 if (added) {
                     if (geometry.vertices.size() == std::size_t(MaxMeshVertices))
-                        return Fail(reason, "more than 2048 vertices");
+                        return FailWith(&reason, "more than 2048 vertices");
                     geometry.vertices.push_back({p.x, p.y, p.z});
                     geometry.texCoords.push_back({uv.x, uv.y});
                 }
@@ -174,15 +169,15 @@ bool ReadDirectXGeometry(const std::string& path, DirectXGeometry& geometry, std
             const std::string error = importer.GetErrorString();
             // Assimp turns a failed allocation into an error text.
             if (error.find("bad_alloc") != std::string::npos)
-                return Fail(reason, kTooMuchMemory);
-            return Fail(reason, "not a readable DirectX file (" + error + ")");
+                return FailWith(&reason, kTooMuchMemory);
+            return FailWith(&reason, "not a readable DirectX file (" + error + ")");
         }
         if (scene->mNumMeshes == 0 || scene->mMeshes == nullptr || scene->mMeshes[0] == nullptr)
-            return Fail(reason, "no mesh in the file");
+            return FailWith(&reason, "no mesh in the file");
         return Gather(*scene, FirstMeshParts(*scene), geometry, reason);
     } catch (const std::bad_alloc&) {
-        return Fail(reason, kTooMuchMemory);
+        return FailWith(&reason, kTooMuchMemory);
     } catch (const std::exception& error) {
-        return Fail(reason, std::string("the file could not be read (") + error.what() + ")");
+        return FailWith(&reason, std::string("the file could not be read (") + error.what() + ")");
     }
 }

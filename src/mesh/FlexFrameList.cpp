@@ -11,12 +11,6 @@
 
 namespace {
 
-bool Fail(std::string* reason, std::string text)
-{
-    SetReason(reason, std::move(text));
-    return false;
-}
-
 bool ReadChunkHeader(ReaderFile& file, std::uint64_t at, FlexChunkHeader& chunk)
 {
     std::uint8_t bytes[kFlexChunkHeaderSize];
@@ -31,39 +25,39 @@ bool ListFrames(ReaderFile& file, std::vector<std::string>& names, std::string* 
     // The first chunk is the header; its data holds the frame count and size.
     FlexChunkHeader chunk;
     if (!ReadChunkHeader(file, 0, chunk) || GetFlexText(chunk.ident, kFlexIdentSize) != kFlexHeaderChunk.ident)
-        return Fail(reason, "the first chunk is not \"header\"");
+        return FailWith(reason, "the first chunk is not \"header\"");
     if (chunk.size < kFlexHeaderSize || !file.Holds(kFlexChunkHeaderSize, std::uint64_t(chunk.size)))
-        return Fail(reason, "the header chunk is too short or runs past the end of the file");
+        return FailWith(reason, "the header chunk is too short or runs past the end of the file");
     std::uint8_t headerBytes[kFlexHeaderSize];
     if (!file.ReadAt(kFlexChunkHeaderSize, headerBytes, sizeof headerBytes))
-        return Fail(reason, "the file could not be read");
+        return FailWith(reason, "the file could not be read");
     const FlexHeader header = DecodeFlexHeader(headerBytes);
 
     // Chunk after chunk up to "frames"; versions are not examined.
     std::uint64_t at = kFlexChunkHeaderSize + std::uint64_t(chunk.size);
     for (;;) {
         if (!ReadChunkHeader(file, at, chunk))
-            return Fail(reason, "no \"frames\" chunk");
+            return FailWith(reason, "no \"frames\" chunk");
         at += kFlexChunkHeaderSize;
         if (GetFlexText(chunk.ident, kFlexIdentSize) == kFlexFramesChunk.ident)
             break;
         if (chunk.size < 0 || !file.Holds(at, std::uint64_t(chunk.size)))
-            return Fail(reason, "chunk \"" + GetFlexText(chunk.ident, kFlexIdentSize) +
+            return FailWith(reason, "chunk \"" + GetFlexText(chunk.ident, kFlexIdentSize) +
                                     "\" runs past the end of the file");
         at += std::uint64_t(chunk.size);
     }
 
     if (header.frameCount < 0)
-        return Fail(reason, "negative frame count");
+        return FailWith(reason, "negative frame count");
     if (header.frameSize < kFlexFrameHeaderSize)
-        return Fail(reason, "frame size " + std::to_string(header.frameSize) + " is below the " +
+        return FailWith(reason, "frame size " + std::to_string(header.frameSize) + " is below the " +
                                 std::to_string(kFlexFrameHeaderSize) + " bytes of a frame header");
     if (!file.Holds(at, std::uint64_t(header.frameCount) * std::uint64_t(header.frameSize)))
-        return Fail(reason, "frames run past the end of the file");
+        return FailWith(reason, "frames run past the end of the file");
     for (int f = 0; f < header.frameCount; ++f, at += std::uint64_t(header.frameSize)) {
         std::uint8_t frameHeader[kFlexFrameHeaderSize];
         if (!file.ReadAt(at, frameHeader, sizeof frameHeader))
-            return Fail(reason, "the file could not be read");
+            return FailWith(reason, "the file could not be read");
         names.push_back(GetFlexText(frameHeader + 24, kFlexFrameNameSize));
     }
     return true;

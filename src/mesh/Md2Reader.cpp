@@ -30,19 +30,13 @@ struct Md2Header {
     std::int32_t framesOffset = 0;
 };
 
-bool Fail(std::string* reason, std::string text)
-{
-    SetReason(reason, std::move(text));
-    return false;
-}
-
 // The fields of the 68-byte header that the import uses; identifier and
 // version are not examined.
 bool ReadHeader(ReaderFile& file, Md2Header& header, std::string* reason)
 {
     std::uint8_t bytes[kHeaderSize];
     if (!file.ReadAt(0, bytes, sizeof bytes))
-        return Fail(reason, "file too short for an MD2 header");
+        return FailWith(reason, "file too short for an MD2 header");
     header.frameSize = GetInt32LE(bytes + 16);
     header.vertexCount = GetInt32LE(bytes + 24);
     header.texCoordCount = GetInt32LE(bytes + 28);
@@ -64,12 +58,12 @@ bool Holds(const ReaderFile& file, std::int32_t offset, std::int64_t count, std:
 bool CheckFrames(const ReaderFile& file, const Md2Header& header, std::int64_t minFrameSize, std::string* reason)
 {
     if (header.frameCount < 0)
-        return Fail(reason, "negative frame count");
+        return FailWith(reason, "negative frame count");
     if (header.frameSize < minFrameSize)
-        return Fail(reason, "frame size " + std::to_string(header.frameSize) + " is below the " +
+        return FailWith(reason, "frame size " + std::to_string(header.frameSize) + " is below the " +
                                 std::to_string(minFrameSize) + " bytes a frame needs");
     if (!Holds(file, header.framesOffset, header.frameCount, header.frameSize))
-        return Fail(reason, "frames run past the end of the file");
+        return FailWith(reason, "frames run past the end of the file");
     return true;
 }
 
@@ -82,28 +76,28 @@ bool ReadFrame(ModelMesh& mesh, ReaderFile& file, const Md2Header& header, const
                std::string* reason)
 {
     if (header.vertexCount < 0 || header.texCoordCount < 0 || header.triangleCount < 0)
-        return Fail(reason, "negative count in the header");
+        return FailWith(reason, "negative count in the header");
     if (header.vertexCount > MaxMeshVertices)
-        return Fail(reason, "more than 2048 vertices");
+        return FailWith(reason, "more than 2048 vertices");
     if (header.texCoordCount > MaxMeshTexCoords)
-        return Fail(reason, "more than 2048 texture coordinates");
+        return FailWith(reason, "more than 2048 texture coordinates");
     if (header.triangleCount > MaxMeshTriangles)
-        return Fail(reason, "more than 2048 triangles");
+        return FailWith(reason, "more than 2048 triangles");
     if (header.triangleCount == 0)
-        return Fail(reason, "no triangles");
+        return FailWith(reason, "no triangles");
     if (!Holds(file, header.trianglesOffset, header.triangleCount, kTriangleSize))
-        return Fail(reason, "triangles run past the end of the file");
+        return FailWith(reason, "triangles run past the end of the file");
     if (!Holds(file, header.texCoordsOffset, header.texCoordCount, kTexCoordSize))
-        return Fail(reason, "texture coordinates run past the end of the file");
+        return FailWith(reason, "texture coordinates run past the end of the file");
     if (!CheckFrames(file, header, kFrameHeaderSize + kFrameVertexSize * header.vertexCount, reason))
         return false;
     if (header.frameCount == 0)
-        return Fail(reason, "no frames");
+        return FailWith(reason, "no frames");
 
     // Triangles, each index checked against its list.
     std::vector<std::uint8_t> bytes(std::size_t(header.triangleCount * kTriangleSize));
     if (!file.ReadAt(std::uint64_t(header.trianglesOffset), bytes.data(), bytes.size()))
-        return Fail(reason, "the file could not be read");
+        return FailWith(reason, "the file could not be read");
     for (int t = 0; t < header.triangleCount; ++t) {
         const std::uint8_t* p = bytes.data() + kTriangleSize * t;
         mesh.faces[4 * t] = 3;
@@ -112,10 +106,10 @@ bool ReadFrame(ModelMesh& mesh, ReaderFile& file, const Md2Header& header, const
             int vertex = GetInt16LE(p + 2 * k);
             int texCoord = GetInt16LE(p + 6 + 2 * k);
             if (vertex < 0 || vertex >= header.vertexCount)
-                return Fail(reason, "triangle uses vertex " + std::to_string(vertex) + " of " +
+                return FailWith(reason, "triangle uses vertex " + std::to_string(vertex) + " of " +
                                         std::to_string(header.vertexCount));
             if (texCoord < 0 || texCoord >= header.texCoordCount)
-                return Fail(reason, "triangle uses texture coordinate " + std::to_string(texCoord) + " of " +
+                return FailWith(reason, "triangle uses texture coordinate " + std::to_string(texCoord) + " of " +
                                         std::to_string(header.texCoordCount));
             mesh.faces[4 * t + 1 + k] = vertex;
             mesh.texFaces[4 * t + 1 + k] = texCoord;
@@ -127,9 +121,9 @@ bool ReadFrame(ModelMesh& mesh, ReaderFile& file, const Md2Header& header, const
     std::uint8_t frameHeader[kFrameHeaderSize];
     for (int f = 0;; ++f, frameAt += std::uint64_t(header.frameSize)) {
         if (f == header.frameCount)
-            return Fail(reason, "no frame named '" + *frameName + "'");
+            return FailWith(reason, "no frame named '" + *frameName + "'");
         if (!file.ReadAt(frameAt, frameHeader, sizeof frameHeader))
-            return Fail(reason, "the file could not be read");
+            return FailWith(reason, "the file could not be read");
         if (frameName == nullptr || FrameName(frameHeader) == *frameName)
             break;
     }
@@ -138,7 +132,7 @@ bool ReadFrame(ModelMesh& mesh, ReaderFile& file, const Md2Header& header, const
                                 GetFloat32LE(frameHeader + 20)};
     bytes.resize(std::size_t(header.vertexCount * kFrameVertexSize));
     if (!file.ReadAt(frameAt + kFrameHeaderSize, bytes.data(), bytes.size()))
-        return Fail(reason, "the file could not be read");
+        return FailWith(reason, "the file could not be read");
     for (int v = 0; v < header.vertexCount; ++v) {
         const std::uint8_t* p = bytes.data() + kFrameVertexSize * v;
         mesh.vertices[v] = {float(p[0]) * scale[0] + translate[0], float(p[1]) * scale[1] + translate[1],
@@ -148,7 +142,7 @@ bool ReadFrame(ModelMesh& mesh, ReaderFile& file, const Md2Header& header, const
     // Texture coordinates stay in skin pixels.
     bytes.resize(std::size_t(header.texCoordCount * kTexCoordSize));
     if (!file.ReadAt(std::uint64_t(header.texCoordsOffset), bytes.data(), bytes.size()))
-        return Fail(reason, "the file could not be read");
+        return FailWith(reason, "the file could not be read");
     for (int i = 0; i < header.texCoordCount; ++i) {
         const std::uint8_t* p = bytes.data() + kTexCoordSize * i;
         mesh.texCoords[i] = TexCoord{float(GetInt16LE(p)), float(GetInt16LE(p + 2)), 0.0f};
@@ -162,7 +156,7 @@ bool ReadFrame(ModelMesh& mesh, ReaderFile& file, const Md2Header& header, const
     TriangleSet all;
     all.SetRange(0, mesh.triangleCount);
     if (!mesh.AddGroup("mesh", &all))
-        return Fail(reason, "out of memory");
+        return FailWith(reason, "out of memory");
     return true;
 }
 

@@ -14,6 +14,13 @@ inline void SetReason(std::string* reason, std::string text)
         *reason = std::move(text);
 }
 
+// SetReason, answering false, for the failure paths of the readers.
+inline bool FailWith(std::string* reason, std::string text)
+{
+    SetReason(reason, std::move(text));
+    return false;
+}
+
 // Opens a regular file for binary reading; null, with the reason, for
 // anything else. A pipe or device named like a model file is refused before
 // it is read, so it cannot block the reader or feed it endlessly.

@@ -11,7 +11,7 @@
 #include <map>
 #include <sstream>
 
-#include "ProgramRun.h"
+#include "BatchPrograms.h"
 #include "ScratchFiles.h"
 #include "flexmodel/FlexChunkWalk.h"
 #include "flexmodel/PoseFile.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "ProgramRun.h"
+#include "BatchPrograms.h"
 #include "ScratchFiles.h"
 #include "flexmodel/PoseFile.h"
 

@@ -13,12 +13,11 @@
 
 #include "FlexFixture.h"
 #include "RunProgram.h"
+#include "ScratchFiles.h"
 
 namespace fs = std::filesystem;
 using fmtoobjtest::ObjFiles;
-using fmtoobjtest::ReadText;
 using fmtoobjtest::RunFmToObjProgram;
-using fmtoobjtest::TempDir;
 
 namespace {
 
@@ -102,12 +101,12 @@ std::size_t Count(const std::string& text, const std::string& part)
 
 TEST(FmToObjProgram, NoArgumentsConvertsTheFirstFrameOfTrisFmForAllNodes)
 {
-    TempDir dir;
+    ScratchDirectory dir;
     WriteModel(dir.Path() / "tris.fm");
-    fmtoobjtest::ProgramRun run = RunFmToObjProgram(dir.Path(), {});
+    ProgramResult run = RunFmToObjProgram(dir.Path(), {});
 
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_EQ(run.output, "Executing fmtoobj\nOpening model file: tris.fm\n" + kWalkLines + "\nWrote: stand01FFFF.obj\n");
+    EXPECT_EQ(run.out, "Executing fmtoobj\nOpening model file: tris.fm\n" + kWalkLines + "\nWrote: stand01FFFF.obj\n");
     ASSERT_EQ(ObjFiles(dir.Path()), std::vector<std::string>{"stand01FFFF.obj"});
     // The fan (a, b, c) is written as c b a; the strip turns every other
     // triangle; texture indices run on across nodes.
@@ -140,12 +139,12 @@ TEST(FmToObjProgram, NoArgumentsConvertsTheFirstFrameOfTrisFmForAllNodes)
 
 TEST(FmToObjProgram, PerNodeFilesEachHoldEveryVertexAndTheirOwnNode)
 {
-    TempDir dir;
+    ScratchDirectory dir;
     WriteModel(dir.Path() / "tris.fm");
-    fmtoobjtest::ProgramRun run = RunFmToObjProgram(dir.Path(), {"/m", "3", "/p"});
+    ProgramResult run = RunFmToObjProgram(dir.Path(), {"/m", "3", "/p"});
 
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.output.find("\nWrote: stand010001.obj\nWrote: stand010002.obj\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.out.find("\nWrote: stand010001.obj\nWrote: stand010002.obj\n"), std::string::npos) << run.out;
     ASSERT_EQ(ObjFiles(dir.Path()), (std::vector<std::string>{"stand010001.obj", "stand010002.obj"}));
     std::string node0 = ReadText(dir.Path() / "stand010001.obj");
     std::string node1 = ReadText(dir.Path() / "stand010002.obj");
@@ -174,9 +173,9 @@ TEST(FmToObjProgram, MaskNamesTheFileWithItsLow16Bits)
         {{"/m", "1fffe"}, "stand01FFFE.obj", 4, 15},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        ScratchDirectory dir;
         WriteModel(dir.Path() / "tris.fm");
-        fmtoobjtest::ProgramRun run = RunFmToObjProgram(dir.Path(), c.args);
+        ProgramResult run = RunFmToObjProgram(dir.Path(), c.args);
         EXPECT_EQ(run.exitCode, 0) << c.file;
         ASSERT_EQ(ObjFiles(dir.Path()), std::vector<std::string>{c.file});
         std::string obj = ReadText(dir.Path() / c.file);
@@ -206,9 +205,9 @@ TEST(FmToObjProgram, FrameChoiceAndAxisModes)
         {{"/g"}, "stand01FFFF.obj", "v  -11.0000 -16.0000   1.7500", "vt   0.7500   0.1250"},
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        ScratchDirectory dir;
         WriteModel(dir.Path() / "tris.fm");
-        fmtoobjtest::ProgramRun run = RunFmToObjProgram(dir.Path(), c.args);
+        ProgramResult run = RunFmToObjProgram(dir.Path(), c.args);
         EXPECT_EQ(run.exitCode, 0) << c.firstVertex;
         ASSERT_EQ(ObjFiles(dir.Path()), std::vector<std::string>{c.file});
         std::string obj = ReadText(dir.Path() / c.file);
@@ -264,11 +263,11 @@ TEST(FmToObjProgram, ExtendedReportShowsReferencesAndSkeletonOfTheChosenFrame)
             file.Remove("skeleton");
         else if (!c.skeletonPositions)
             file.PatchInt32("skeleton", 36, 0);
-        TempDir dir;
+        ScratchDirectory dir;
         WriteModel(dir.Path() / "model.fm", file);
-        fmtoobjtest::ProgramRun run = RunFmToObjProgram(dir.Path(), {"/x", "/f", "walk1", "model.fm"});
+        ProgramResult run = RunFmToObjProgram(dir.Path(), {"/x", "/f", "walk1", "model.fm"});
         EXPECT_EQ(run.exitCode, 0) << c.what;
-        EXPECT_TRUE(run.output.ends_with("\nWrote: walk1FFFF.obj\n" + c.report)) << c.what << "\n" << run.output;
+        EXPECT_TRUE(run.out.ends_with("\nWrote: walk1FFFF.obj\n" + c.report)) << c.what << "\n" << run.out;
     }
 }
 
@@ -287,12 +286,12 @@ TEST(FmToObjProgram, UsageErrorsPrintTheUsageTextAndTheReason)
         {{"/x", "missing.fm"}, "Can't open model file", ENOENT},  // the C library's error number
     };
     for (const Case& c : cases) {
-        TempDir dir;
+        ScratchDirectory dir;
         WriteModel(dir.Path() / "tris.fm");
-        fmtoobjtest::ProgramRun run = RunFmToObjProgram(dir.Path(), c.args);
+        ProgramResult run = RunFmToObjProgram(dir.Path(), c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.error;
-        EXPECT_TRUE(run.output.ends_with(kUsage + "\nFATAL: " + c.error + "\n")) << run.output;
-        EXPECT_TRUE(run.output.starts_with("Executing fmtoobj\n")) << run.output;
+        EXPECT_TRUE(run.out.ends_with(kUsage + "\nFATAL: " + c.error + "\n")) << run.out;
+        EXPECT_TRUE(run.out.starts_with("Executing fmtoobj\n")) << run.out;
         EXPECT_TRUE(ObjFiles(dir.Path()).empty());
     }
 }
@@ -337,11 +336,11 @@ TEST(FmToObjProgram, HostileFilesEndFatallyAndWriteNothing)
     for (const Case& c : cases) {
         flexfixture::File file = flexfixture::Build(flexfixture::SmallModelWithPoints());
         c.change(file);
-        TempDir dir;
+        ScratchDirectory dir;
         WriteModel(dir.Path() / "tris.fm", file);
-        fmtoobjtest::ProgramRun run = RunFmToObjProgram(dir.Path(), {"/x", "/f", "walk1"});
+        ProgramResult run = RunFmToObjProgram(dir.Path(), {"/x", "/f", "walk1"});
         EXPECT_EQ(run.exitCode, 255) << c.error;
-        EXPECT_TRUE(run.output.ends_with(std::string("\nFATAL: ") + c.error + "\n")) << c.error << "\n" << run.output;
+        EXPECT_TRUE(run.out.ends_with(std::string("\nFATAL: ") + c.error + "\n")) << c.error << "\n" << run.out;
         EXPECT_TRUE(ObjFiles(dir.Path()).empty()) << c.error;
     }
 }
@@ -361,13 +360,13 @@ TEST(FmToObjProgram, FrameNamesFromTheFileNeverLeaveTheCurrentDirectory)
         flexfixture::Model model = flexfixture::SmallModel();
         std::memset(model.frames[0].name, 0, kFlexFrameNameSize);
         std::memcpy(model.frames[0].name, c.frameName.data(), c.frameName.size());
-        TempDir base;
+        ScratchDirectory base;
         fs::path work = base.Path() / "a" / "b";
         fs::create_directories(work);
         WriteModel(work / "tris.fm", model);
-        fmtoobjtest::ProgramRun run = RunFmToObjProgram(work, {});
+        ProgramResult run = RunFmToObjProgram(work, {});
         EXPECT_EQ(run.exitCode, 0) << c.file;
-        EXPECT_NE(run.output.find("\nWrote: " + std::string(c.file) + "\n"), std::string::npos) << run.output;
+        EXPECT_NE(run.out.find("\nWrote: " + std::string(c.file) + "\n"), std::string::npos) << run.out;
         EXPECT_EQ(ObjFiles(work), std::vector<std::string>{c.file});
         EXPECT_TRUE(ObjFiles(base.Path()).empty());
         EXPECT_TRUE(ObjFiles(base.Path() / "a").empty());
@@ -376,11 +375,11 @@ TEST(FmToObjProgram, FrameNamesFromTheFileNeverLeaveTheCurrentDirectory)
 
 TEST(FmToObjProgram, AnObjFileThatCannotBeCreatedIsSkippedSilently)
 {
-    TempDir dir;
+    ScratchDirectory dir;
     WriteModel(dir.Path() / "tris.fm");
     fs::create_directory(dir.Path() / "stand010001.obj");  // a directory stands in the way
-    fmtoobjtest::ProgramRun run = RunFmToObjProgram(dir.Path(), {"/p", "/m", "3"});
+    ProgramResult run = RunFmToObjProgram(dir.Path(), {"/p", "/m", "3"});
     EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.output.ends_with(kWalkLines + "\nWrote: stand010002.obj\n")) << run.output;
+    EXPECT_TRUE(run.out.ends_with(kWalkLines + "\nWrote: stand010002.obj\n")) << run.out;
     EXPECT_TRUE(fs::is_regular_file(dir.Path() / "stand010002.obj"));
 }

@@ -6,33 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "ProgramRun.h"
+
 namespace fmtoobjtest {
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it when the object goes.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& Path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
-
-struct ProgramRun {
-    int exitCode = -1;   // the process exit status, 0..255
-    std::string output;  // standard output and standard error
-};
-
 // Runs fmtoobj with invocation name "fmtoobj" and the given arguments, with
-// `directory` as its current directory.
-ProgramRun RunFmToObjProgram(const std::filesystem::path& directory, const std::vector<std::string>& args);
+// `directory` as its current directory; `out` holds standard output and
+// standard error as printed.
+ProgramResult RunFmToObjProgram(const std::filesystem::path& directory, const std::vector<std::string>& args);
 
-std::string ReadText(const std::filesystem::path& path);
 // Names of the .obj files in a directory, sorted.
 std::vector<std::string> ObjFiles(const std::filesystem::path& directory);
 

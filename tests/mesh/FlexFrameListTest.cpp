@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "ImportFiles.h"
+#include "ScratchFiles.h"
 #include "flexmodel/FlexFormat.h"
 #include "mesh/MeshReaders.h"
 #include "mesh/ModelMesh.h"
 
-using importfiles::ScratchFolder;
 
 namespace {
 
@@ -68,7 +68,7 @@ constexpr std::size_t kSkinSizeField = 80 + 36;
 
 TEST(FlexFrameList, ListsEveryFrameButNoFrameIsImported)
 {
-    ScratchFolder folder;
+    ScratchDirectory folder;
     const std::string path = folder.Write("model.fm", FlexFile{}.Build());
     std::vector<std::string> names{"stale"};
     std::string reason;
@@ -119,7 +119,7 @@ TEST(FlexFrameList, FilesWhoseChunksDoNotLeadToTheFramesCannotBeListed)
         {"frame size below a frame header", tinyFrames, "frame size 0 is below the 40 bytes of a frame header"},
         {"negative frame count", negativeFrames, "negative frame count"},
     };
-    ScratchFolder folder;
+    ScratchDirectory folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> names{"stale"};

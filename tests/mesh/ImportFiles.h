@@ -1,17 +1,13 @@
 #pragma once
-// Model files for import tests: a scratch directory that is removed again,
-// little-endian byte assembly for binary fixtures, and the folder of the
-// third-party sample models.
+// Model files for import tests: little-endian byte assembly for binary
+// fixtures, 3D Studio chunks, and the folder of the third-party sample models.
 
-#include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #ifndef VARDELIN_SAMPLE_MODELS_DIR
 #define VARDELIN_SAMPLE_MODELS_DIR "/usr/share/assimp/models"
@@ -24,42 +20,6 @@ inline std::string Sample(const std::string& relative)
 {
     return std::string(VARDELIN_SAMPLE_MODELS_DIR) + "/" + relative;
 }
-
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        static std::atomic<unsigned> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("vardelin-import-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    std::string Path(const std::string& name) const { return (path_ / name).string(); }
-
-    std::string Write(const std::string& name, const std::string& text) const
-    {
-        std::ofstream(Path(name), std::ios::binary) << text;
-        return Path(name);
-    }
-    std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const
-    {
-        std::ofstream out(Path(name), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return Path(name);
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Little-endian writer for binary fixtures.
 class Bytes {
@@ -100,5 +60,29 @@ public:
 
     std::vector<std::uint8_t> data;
 };
+
+// The 12 faces, wound outward, of a box whose corner i lies on the high side
+// of x, y and z where bits 0, 1 and 2 of i are set.
+inline constexpr int kBoxFaces[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
+                                         {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
+
+using Chunk = std::vector<std::uint8_t>;
+
+// A 3D Studio chunk: id, length (6 + body, changed by `lengthChange` to make
+// a broken one), body.
+inline Chunk MakeChunk(std::uint16_t id, const Chunk& body, std::int64_t lengthChange = 0)
+{
+    Bytes bytes;
+    bytes.U16(id).U32(static_cast<std::uint32_t>(6 + std::int64_t(body.size()) + lengthChange)).Append(body);
+    return bytes.data;
+}
+
+inline Chunk Join(std::initializer_list<Chunk> chunks)
+{
+    Chunk all;
+    for (const Chunk& c : chunks)
+        all.insert(all.end(), c.begin(), c.end());
+    return all;
+}
 
 }  // namespace importfiles

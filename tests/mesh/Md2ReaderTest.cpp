@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "ImportFiles.h"
+#include "ScratchFiles.h"
 #include "MeshFixtures.h"
 #include "mesh/MeshReaders.h"
 #include "mesh/ModelMesh.h"
 
 using importfiles::Bytes;
 using importfiles::Sample;
-using importfiles::ScratchFolder;
 
 namespace {
 
@@ -77,7 +77,7 @@ Vector3 FrameVertex(const Md2Frame& f, int v)
 
 TEST(Md2Reader, ListsFrameNamesAndReadsTheChosenFrame)
 {
-    ScratchFolder folder;
+    ScratchDirectory folder;
     const Md2File file;
     const std::string path = folder.Write("model.md2", file.Build().data);
 
@@ -122,7 +122,7 @@ TEST(Md2Reader, ListsFrameNamesAndReadsTheChosenFrame)
 
 TEST(Md2Reader, AFrameNameThatMatchesNoFrameFailsWithAnEmptyMesh)
 {
-    ScratchFolder folder;
+    ScratchDirectory folder;
     const std::string path = folder.Write("model.md2", Md2File{}.Build().data);
     auto mesh = std::make_unique<ModelMesh>();
     ASSERT_EQ(ReadMd2Frame(*mesh, path, nullptr), 0);
@@ -174,7 +174,7 @@ TEST(Md2Reader, HeadersThatDoNotFitTheFileOrTheMeshFail)
         {"texture coordinates past the end", [](Bytes& b) { b.PutI32(F::kTexCoordsAt, -4); }, "",
          "texture coordinates run past the end of the file"},
     };
-    ScratchFolder folder;
+    ScratchDirectory folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Bytes bytes = Md2File{}.Build();
@@ -210,7 +210,7 @@ TEST(Md2Reader, TriangleIndicesOutsideTheirListsFail)
         {{0, 1, 2, 0, 3, 2}, "triangle uses texture coordinate 3 of 3"},
         {{0, 1, 2, 0, 1, -2}, "triangle uses texture coordinate -2 of 3"},
     };
-    ScratchFolder folder;
+    ScratchDirectory folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
         Md2File file;

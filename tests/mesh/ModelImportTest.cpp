@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "ImportFiles.h"
+#include "ScratchFiles.h"
 #include "ScriptedFrameHost.h"
 #include "flexmodel/FlexFormat.h"
 #include "mesh/C3dImportShape.h"
@@ -25,7 +26,6 @@
 
 using importfiles::Bytes;
 using importfiles::Sample;
-using importfiles::ScratchFolder;
 
 namespace {
 
@@ -201,7 +201,7 @@ TEST(ModelImport, TheFilterListsEveryFormatRowThenAllFiles)
 
 TEST(ModelImport, TheExtensionPicksTheReaderWithoutAsking)
 {
-    ScratchFolder folder;
+    ScratchDirectory folder;
     folder.Write("MODEL.OBJ", kTriangleObj);
     folder.Write("model", kTriangleObj);
     folder.Write("model.stl", kTriangleObj);
@@ -222,7 +222,7 @@ TEST(ModelImport, TheExtensionPicksTheReaderWithoutAsking)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Import import;
-        const std::string path = folder.Path(c.name);
+        const std::string path = folder.File(c.name);
         import.Load(path);
         EXPECT_TRUE(import.host.openFileRequests.empty());
         EXPECT_TRUE(import.host.frameNameLists.empty());
@@ -243,7 +243,7 @@ TEST(ModelImport, TheExtensionPicksTheReaderWithoutAsking)
 
 TEST(ModelImport, WithoutANameTheUserChoosesTheFile)
 {
-    ScratchFolder folder;
+    ScratchDirectory folder;
     const std::string path = folder.Write("model.obj", kTriangleObj);
 
     Import cancelled;
@@ -325,7 +325,7 @@ TEST(ModelImport, Md2FilesOfferTheirFramesForTheChoice)
 
 TEST(ModelImport, FlexModelImportsFailAfterTheFrameChoice)
 {
-    ScratchFolder folder;
+    ScratchDirectory folder;
     Import import;
     import.host.frameNameAnswers.push_back("walk1");
     import.Load(folder.Write("model.fm", FlexModelFile({"stand", "walk1"})));
@@ -347,7 +347,7 @@ TEST(ModelImport, FlexModelImportsFailAfterTheFrameChoice)
 
 TEST(ModelImport, DirectXKeepsTheFileGeometryAndItsTexture)
 {
-    ScratchFolder folder;
+    ScratchDirectory folder;
     folder.Write("skin.bmp", TinyBmp());
     for (const std::string texture : {"skin.bmp", "missing.bmp"}) {
         SCOPED_TRACE(texture);
@@ -431,7 +431,7 @@ TEST(ModelImport, DirectXFilesBeyondTheCapacitiesFail)
         {loose(682), ""},  // 2046 vertices
         {loose(683), "more than 2048 vertices"},
     };
-    ScratchFolder folder;
+    ScratchDirectory folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
         Import import;
@@ -512,10 +512,10 @@ TEST(ModelImport, BrokenAndOversizedSampleFilesFailWithAReason)
 // decoded into gigabytes.
 TEST(ModelImport, PipesAreRefusedAndTexturesBeyondTheSizeLeftOutWithoutWaiting)
 {
-    ScratchFolder folder;
+    ScratchDirectory folder;
     for (const std::string name : {"model.obj", "model.3ds", "model.md2", "model.fm", "model.x"}) {
         SCOPED_TRACE(name);
-        const std::string path = folder.Path(name);
+        const std::string path = folder.File(name);
         ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
         PipeWatch watch(path);
         Import import;
@@ -526,7 +526,7 @@ TEST(ModelImport, PipesAreRefusedAndTexturesBeyondTheSizeLeftOutWithoutWaiting)
         EXPECT_EQ(C3dImportShape::LastFailureReason(), "not a regular file");
     }
 
-    const std::string pipe = folder.Path("pipe.bmp");
+    const std::string pipe = folder.File("pipe.bmp");
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     folder.Write("wide.bmp", BmpHeader(4097, 1));
     folder.Write("huge.bmp", BmpHeader(20000, 20000));
@@ -562,7 +562,7 @@ TEST(ModelImport, DirectXFilesThatBreakTheirReaderFailAndTheNextFileStillLoads)
          "the DirectX reader could not read the file: "},
         {"400 million vertices stated", "xof 0303txt 0032\nMesh tri {\n 400000000;" + triangle.substr(3) + "}\n", ""},
     };
-    ScratchFolder folder;
+    ScratchDirectory folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Import broken;

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "ImportFiles.h"
+#include "ScratchFiles.h"
 #include "MeshFixtures.h"
 #include "mesh/MeshReaders.h"
 #include "mesh/ModelMesh.h"
 
-using importfiles::ScratchFolder;
 
 namespace {
 
@@ -37,7 +37,7 @@ struct Read {
 
 Read ReadText(const std::string& text)
 {
-    ScratchFolder folder;
+    ScratchDirectory folder;
     Read read;
     read.result = ReadObjFile(*read.mesh, folder.Write("model.obj", text), &read.reason);
     return read;

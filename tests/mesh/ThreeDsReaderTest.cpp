@@ -6,32 +6,20 @@
 #include <vector>
 
 #include "ImportFiles.h"
+#include "ScratchFiles.h"
 #include "MeshFixtures.h"
 #include "mesh/MeshReaders.h"
 #include "mesh/ModelMesh.h"
 
 using importfiles::Bytes;
 using importfiles::Sample;
-using importfiles::ScratchFolder;
 
 namespace {
 
-using Chunk = std::vector<std::uint8_t>;
-
-Chunk MakeChunk(std::uint16_t id, const Chunk& body, std::int64_t lengthChange = 0)
-{
-    Bytes bytes;
-    bytes.U16(id).U32(static_cast<std::uint32_t>(6 + std::int64_t(body.size()) + lengthChange)).Append(body);
-    return bytes.data;
-}
-
-Chunk Join(std::initializer_list<Chunk> chunks)
-{
-    Chunk all;
-    for (const Chunk& c : chunks)
-        all.insert(all.end(), c.begin(), c.end());
-    return all;
-}
+using importfiles::Chunk;
+using importfiles::Join;
+using importfiles::kBoxFaces;
+using importfiles::MakeChunk;
 
 // A box of 8 vertices and 12 faces, offset along x so that boxes do not meet.
 Chunk BoxVertices(float offset, int count = 8)
@@ -42,9 +30,6 @@ Chunk BoxVertices(float offset, int count = 8)
         bytes.F32(offset + float(i & 1)).F32(float((i >> 1) & 1)).F32(float((i >> 2) & 1));
     return MakeChunk(0x4110, bytes.data);
 }
-
-const int kBoxFaces[12][3] = {{0, 2, 3}, {0, 3, 1}, {4, 5, 7}, {4, 7, 6}, {0, 1, 5}, {0, 5, 4},
-                              {2, 6, 7}, {2, 7, 3}, {0, 4, 6}, {0, 6, 2}, {1, 3, 7}, {1, 7, 5}};
 
 Chunk BoxFaces(int count = 12, int badIndex = -1)
 {
@@ -94,7 +79,7 @@ struct Read {
 
 Read ReadBytes(const Chunk& bytes)
 {
-    ScratchFolder folder;
+    ScratchDirectory folder;
     Read read;
     read.result = Read3dsFile(*read.mesh, folder.Write("model.3ds", bytes), &read.reason);
     return read;

@@ -14,20 +14,6 @@
 
 namespace {
 
-struct Scene {
-    C3dScene scene;
-    RecordingOwner owner;
-    std::unique_ptr<SkeletonModel> model = std::make_unique<SkeletonModel>();
-
-    Scene()
-    {
-        model->owner = &owner;
-        model->SetReferenceFrame(&scene);
-        model->BuildSkeleton();
-        model->HangShapes(scene);
-    }
-};
-
 // A soup of triangles over a small pool of vertices spread along the
 // skeleton, each bound to a random bone (some to none, a few to two).
 void RandomBindings(SkeletonModel& model, unsigned seed, int vertices, int triangles, int doubleEvery)
@@ -54,7 +40,7 @@ void RandomBindings(SkeletonModel& model, unsigned seed, int vertices, int trian
 
 void ExpectSameGeneration(unsigned seed, int vertices, int triangles, int doubleEvery)
 {
-    Scene plain, fast;
+    BuiltSkeleton plain, fast;
     RandomBindings(*plain.model, seed, vertices, triangles, doubleEvery);
     RandomBindings(*fast.model, seed, vertices, triangles, doubleEvery);
     TriangleSet plainProblem, fastProblem;

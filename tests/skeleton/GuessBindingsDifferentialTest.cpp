@@ -16,24 +16,12 @@
 
 namespace {
 
-struct Scene {
-    C3dScene scene;
-    std::unique_ptr<SkeletonModel> model = std::make_unique<SkeletonModel>();
-
-    Scene()
-    {
-        model->SetReferenceFrame(&scene);
-        model->BuildSkeleton();
-        model->HangShapes(scene);
-    }
-};
-
 // Builds the same mesh, switches and old bindings in two models, runs the
 // plain and the fast guess on the same selection and compares every bone.
 void ExpectSameGuess(const std::function<void(SkeletonModel&, const C3dFrame*)>& build, const TriangleSet& selection,
                      const std::string& what)
 {
-    Scene plain, fast;
+    BuiltSkeleton plain, fast;
     build(*plain.model, &plain.scene);
     build(*fast.model, &fast.scene);
     LiteralGuessBindings(*plain.model, selection);
@@ -68,7 +56,7 @@ TriangleSet All(int count)
 
 TEST(GuessBindingsDifferential, CharactersSelectionsAndSwitches)
 {
-    Scene probe;
+    BuiltSkeleton probe;
     SmallCharacter(*probe.model, &probe.scene);
     const int count = probe.model->importedModel.mesh.triangleCount;
 
@@ -118,7 +106,7 @@ TEST(GuessBindingsDifferential, MessyMeshes)
         int broken = meshfixtures::AddTriangle(mesh, 0, 1, 2);
         mesh.faces[4 * broken + 3] = 4000;
     };
-    Scene probe;
+    BuiltSkeleton probe;
     messy(*probe.model, &probe.scene);
     ExpectSameGuess(messy, All(probe.model->importedModel.mesh.triangleCount + 5), "messy character");
 }

@@ -37,6 +37,23 @@ public:
     }
 };
 
+// The default skeleton built and hung into a scene of its own, for tests that
+// compare two forms of a step on two such skeletons. Generated shapes are not
+// hung into the scene.
+struct BuiltSkeleton {
+    C3dScene scene;
+    RecordingOwner owner;
+    std::unique_ptr<SkeletonModel> model = std::make_unique<SkeletonModel>();
+
+    BuiltSkeleton()
+    {
+        model->owner = &owner;
+        model->SetReferenceFrame(&scene);
+        model->BuildSkeleton();
+        model->HangShapes(scene);
+    }
+};
+
 class SkeletonScene : public ::testing::Test {
 protected:
     void SetUp() override { Build(); }

@@ -35,6 +35,18 @@ public:
 
     const std::filesystem::path& Path() const { return path_; }
     std::string File(const std::string& name) const { return (path_ / name).string(); }
+    // Writes a file into the directory and answers its path.
+    std::string Write(const std::string& name, const std::string& text) const
+    {
+        std::ofstream(File(name), std::ios::binary) << text;
+        return File(name);
+    }
+    std::string Write(const std::string& name, const std::vector<std::uint8_t>& bytes) const
+    {
+        std::ofstream out(File(name), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return File(name);
+    }
     // Names of everything in the directory, sorted.
     std::vector<std::string> Entries() const
     {
