@@ -8,6 +8,8 @@
 
 #include "app/LoggingHost.h"
 #include "app/MainFrameFiles.h"
+#include "mesh/ModelObjText.h"
+#include "platform/SaveForUser.h"
 #include "platform/TextFormat.h"
 
 CMainFrame::CMainFrame(FrameHost& frameHost, ProfileStore& profileStore)
@@ -239,9 +241,28 @@ bool CMainFrame::OpenModel(const std::string& path)
     DetachModel();
     AttachModelShape(std::move(shape));
     host.AddRecentFile(*opened);
+    modelPath = *opened;
+    modelMirrored = 0;
     LogLine("Opened: %s", opened->c_str());
     if (wasSelected)
         Select(model.importedModel.Shape());
+    return true;
+}
+
+bool CMainFrame::SaveModelObj(const std::string& path)
+{
+    const C3dImportShape* shape = model.importedModel.Shape();
+    if (!shape) {
+        host.ShowMessage("No imported mesh to save.");
+        return false;
+    }
+    // Moves the model received in the view count, as they do for the
+    // bindings and the body parts; the model itself is left as it is.
+    auto mesh = std::make_unique<ModelMesh>(model.importedModel.mesh);
+    shape->ReadIntoMesh(*mesh, model.sceneFrame, false);
+    if (!SaveForUser(*loggingHost_, path, ModelObjText(*mesh), "model"))
+        return false;
+    LogLine("Saved the model as it stands to '%s'.", path.c_str());
     return true;
 }
 

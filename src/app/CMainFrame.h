@@ -15,6 +15,7 @@
 #include "kit/C3dStage.h"
 #include "platform/FrameHost.h"
 #include "platform/ProfileStore.h"
+#include "rigging/AxisTurn.h"
 #include "skeleton/SkeletonModel.h"
 
 class CMainFrame : public ModelOwner {
@@ -38,6 +39,8 @@ public:
     // File and Edit commands.
     bool OpenModel(const std::string& path);  // empty: ask for the file
     bool OpenDocumentFile(const std::string& path);
+    // Writes the imported model as it stands in the scene as Wavefront OBJ.
+    bool SaveModelObj(const std::string& path);
     void NewModel();
     void DeleteModel();
     void OnAbout();
@@ -165,6 +168,29 @@ public:
     CommandState UpdateBoneBindings() const { return {true, showBindings != 0}; }
     // ---- end of triangle groups, bone bindings and body parts ----
 
+    // ---- Fitting the skeleton and binding what the guess left ----
+    // Which tools the model's file comes from: its file type decides (DirectX
+    // left-handed, the others right-handed), or the user says.
+    enum class Handedness { FromFile, Left, Right };
+    struct FitRequest {
+        bool ask = true;  // ask before turning or mirroring the model; otherwise do it and log it
+        Handedness handedness = Handedness::FromFile;
+    };
+    // Turns the model upright facing the front view where it needs it and
+    // moves every joint into it; false, with the skeleton as it was, when it
+    // cannot be fitted or the user declines the turn.
+    bool FitSkeletonToModel(const FitRequest& request);
+    // Binds every selected triangle no bone claimed: to its neighbours' bone,
+    // or as a loose piece to the nearest bone.
+    bool BindRemainingTriangles();
+    void OnFitSkeleton() { FitSkeletonToModel(FitRequest{}); }
+    void OnBindRemaining() { BindRemainingTriangles(); }
+    CommandState UpdateModelPresent() const;
+    // Runs the model transform's command.
+    void ApplyModelTransform(ModelTransform transform);
+    // Reverses every triangle's winding when the model is inside out.
+    void TurnTrianglesOutward();
+
     // Export: a null pose file makes the user pick one.
     void Export(const std::string* poseFile);
     void OnExportFlex();
@@ -188,6 +214,10 @@ public:
     int invertU = 0;
     int quickExport = 0;
     std::string startupDirectory;
+    // The file the imported model came from, and whether the flips since
+    // then mirrored it (an odd number of them).
+    std::string modelPath;
+    int modelMirrored = 0;
     int showBindings = 0;
     int selectedBone = kNoBone;
     int lockPosition = 0;
@@ -209,6 +239,7 @@ private:
     bool IsSelectionDecoration(const C3dFrame* frame) const;
     void StepBone(int step);
     void TransformModel(void (BodyElement::*change)());
+    void FlipModel(void (BodyElement::*flip)());
     void BuildSelectionBox();
     void BuildHitMarker();
     // Hangs the element's current shape into the scene.

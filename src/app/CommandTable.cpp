@@ -60,6 +60,8 @@ std::vector<CommandInfo> BuildTable()
         {ID_SKELETON_NEXT_BONE, "&Skeleton", nullptr, "&Next Bone", {"Tab"}, "Select the next bone\nNext Bone", kFrame, &F::OnNextBone, nullptr},
         {ID_SKELETON_HIPS_TO_ORIGIN, "&Skeleton", nullptr, "Hips To &Origin", {}, "Move the skeleton so that its hips are at the origin\nHips To Origin", kFrame, &F::OnHipsToOrigin, nullptr},
         {ID_SKELETON_RESTORE_DEFAULTS, "&Skeleton", nullptr, "Restore &Defaults", {}, "Restore the default bone lengths and the start pose\nRestore Defaults", kFrame, &F::OnRestoreDefaults, nullptr},
+        {ID_SKELETON_FIT_TO_MODEL, "&Skeleton", nullptr, "&Fit To Model", {}, "Place every joint inside the imported model, turning it upright first if it needs it\nFit To Model", kFrame, &F::OnFitSkeleton, &F::UpdateModelPresent},
+        {ID_SKELETON_BIND_REMAINING, "&Skeleton", nullptr, "Bind R&emaining", {}, "Bind every selected triangle no bone claimed to the bone beside it\nBind Remaining", kFrame, &F::OnBindRemaining, &F::UpdateModelPresent},
         // Model
         {ID_MODEL_SOLID, "&Model", nullptr, "&Solid (selectable)", {}, "Draw the model solid and pickable, or as a wireframe\nSolid", kFrame, &F::OnModelSolid, &F::UpdateSolid},
         {ID_MODEL_LIVE_UPDATE, "&Model", nullptr, "&Live Update", {}, "Live update\nLive Update", kFrame, &F::OnLiveUpdate, &F::UpdateLiveUpdate},

@@ -109,9 +109,18 @@ void CMainFrame::TransformModel(void (BodyElement::*change)())
 void CMainFrame::OnRotateX() { TransformModel(&BodyElement::RotateMeshX); }
 void CMainFrame::OnRotateY() { TransformModel(&BodyElement::RotateMeshY); }
 void CMainFrame::OnRotateZ() { TransformModel(&BodyElement::RotateMeshZ); }
-void CMainFrame::OnFlipX() { TransformModel(&BodyElement::FlipMeshX); }
-void CMainFrame::OnFlipY() { TransformModel(&BodyElement::FlipMeshY); }
-void CMainFrame::OnFlipZ() { TransformModel(&BodyElement::FlipMeshZ); }
+void CMainFrame::OnFlipX() { FlipModel(&BodyElement::FlipMeshX); }
+void CMainFrame::OnFlipY() { FlipModel(&BodyElement::FlipMeshY); }
+void CMainFrame::OnFlipZ() { FlipModel(&BodyElement::FlipMeshZ); }
+
+void CMainFrame::FlipModel(void (BodyElement::*flip)())
+{
+    // Each flip mirrors the model; the fit keeps count so that it knows
+    // which way round the character now stands.
+    if (model.importedModel.Shape())
+        modelMirrored = !modelMirrored;
+    TransformModel(flip);
+}
 
 void CMainFrame::OnLoadPose()
 {

@@ -14,6 +14,7 @@ struct FileOption {
 constexpr FileOption kFileOptions[] = {
     {"--load-bones", BatchStepKind::LoadBones},       {"--save-bones", BatchStepKind::SaveBones},
     {"--load-bindings", BatchStepKind::LoadBindings}, {"--save-bindings", BatchStepKind::SaveBindings},
+    {"--save-obj", BatchStepKind::SaveObj},
 };
 
 struct PlainOption {
@@ -25,6 +26,9 @@ constexpr PlainOption kPlainOptions[] = {
     {"--select-all", BatchStepKind::SelectAll},
     {"--guess-bindings", BatchStepKind::GuessBindings},
     {"--make-poseable", BatchStepKind::MakePoseable},
+    {"--fit-skeleton", BatchStepKind::FitSkeleton},
+    {"--bind-remaining", BatchStepKind::BindRemaining},
+    {"--rig", BatchStepKind::Rig},
     {"--info", BatchStepKind::Info},
 };
 
@@ -225,6 +229,15 @@ std::string ParseBatchArguments(const std::vector<std::string>& args, BatchOptio
             std::string value;
             if (!reader.TakeValue(arg, "on or off", value, error) || !ParseOnOff(arg, value, step.on, error))
                 return error;
+            known = true;
+        } else if (arg == "--handedness") {
+            step.kind = BatchStepKind::Handedness;
+            std::string value;
+            if (!reader.TakeValue(arg, "left or right", value, error))
+                return error;
+            if (value != "left" && value != "right")
+                return "--handedness takes left or right, not '" + value + "'";
+            step.on = value == "right";
             known = true;
         } else if (arg == "--convert-bvh") {
             step.kind = BatchStepKind::ConvertBvh;

@@ -16,6 +16,11 @@ enum class BatchStepKind {
     SaveBones,       // --save-bones FILE
     LoadBindings,    // --load-bindings FILE
     SaveBindings,    // --save-bindings FILE
+    SaveObj,         // --save-obj FILE
+    FitSkeleton,     // --fit-skeleton
+    BindRemaining,   // --bind-remaining
+    Rig,             // --rig: fit, select all, guess, bind remaining, make poseable
+    Handedness,      // --handedness left|right: the model file's, for later fits
     SelectAll,       // --select-all
     GuessBindings,   // --guess-bindings
     MakePoseable,    // --make-poseable

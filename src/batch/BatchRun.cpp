@@ -44,12 +44,19 @@ private:
     bool RunStep(const BatchStep& step);
     bool Export(const BatchStep& step);
     bool SelectAll(const BatchStep& step);
+    // Fit To Model without questions: the model is turned and mirrored as
+    // the fit needs, and the log says so.
+    bool FitSkeleton(const BatchStep& step);
+    // Fit, select all, guess, bind what is left, make poseable; stops at the
+    // first step that fails or shows a message.
+    bool Rig(const BatchStep& step);
     bool ConvertBvh(const BatchStep& step);
     void PrintInfo();
 
     BatchHost& host_;
     MemoryProfileStore profile_;
     std::unique_ptr<CMainFrame> frame_;
+    CMainFrame::Handedness handedness_ = CMainFrame::Handedness::FromFile;
 };
 
 int Pipeline::Run(const BatchOptions& options)
@@ -129,8 +136,19 @@ bool Pipeline::RunStep(const BatchStep& step)
     case BatchStepKind::SaveBindings:
         host_.AnswerSaveFile(step.file);
         return Command(step, ID_FILE_SAVE_BINDINGS);
+    case BatchStepKind::SaveObj:
+        return frame_->SaveModelObj(step.file);
     case BatchStepKind::SelectAll:
         return SelectAll(step);
+    case BatchStepKind::FitSkeleton:
+        return FitSkeleton(step);
+    case BatchStepKind::BindRemaining:
+        return Command(step, ID_SKELETON_BIND_REMAINING);
+    case BatchStepKind::Rig:
+        return Rig(step);
+    case BatchStepKind::Handedness:
+        handedness_ = step.on ? CMainFrame::Handedness::Right : CMainFrame::Handedness::Left;
+        return true;
     case BatchStepKind::GuessBindings:
         return Command(step, ID_SKELETON_GUESS_BINDINGS);
     case BatchStepKind::MakePoseable:
@@ -171,6 +189,25 @@ bool Pipeline::ConvertBvh(const BatchStep& step)
     const std::string text = DescribeBvhConversion(step.bvh, report);
     for (std::size_t begin = 0, end; (end = text.find('\n', begin)) != std::string::npos; begin = end + 1)
         host_.Print(text.substr(begin, end - begin));
+    return true;
+}
+
+bool Pipeline::FitSkeleton(const BatchStep& step)
+{
+    if (!frame_->UpdateCommand(ID_SKELETON_FIT_TO_MODEL).enabled) {
+        host_.Error(step.option + ": " + CommandName(ID_SKELETON_FIT_TO_MODEL) + " is not available");
+        return false;
+    }
+    return frame_->FitSkeletonToModel({false, handedness_});
+}
+
+bool Pipeline::Rig(const BatchStep& step)
+{
+    if (!FitSkeleton(step) || host_.MessageShown() || !SelectAll(step))
+        return false;
+    for (int id : {ID_SKELETON_GUESS_BINDINGS, ID_SKELETON_BIND_REMAINING, ID_MODEL_MAKE_POSEABLE})
+        if (!Command(step, id) || host_.MessageShown())
+            return false;
     return true;
 }
 

@@ -1,0 +1,214 @@
+// Fitting the skeleton into the imported model (turning the model upright
+// first when it needs it) and binding the triangles the guess left.
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+#include "app/CMainFrame.h"
+#include "rigging/BindRemaining.h"
+#include "rigging/PlaceJoints.h"
+#include "rigging/SkeletonFit.h"
+
+namespace {
+
+// DirectX files come from left-handed tools, as the scene is; the other
+// formats from right-handed ones, whose models show mirrored here.
+bool FileIsRightHanded(const std::string& path)
+{
+    std::string extension = std::filesystem::path(path).extension().string();
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension != ".x";
+}
+
+std::string JoinTransforms(const std::vector<ModelTransform>& transforms)
+{
+    std::string text;
+    for (ModelTransform transform : transforms)
+        text += (text.empty() ? "" : ", ") + TransformName(transform);
+    return text;
+}
+
+std::string AxisName(const Vec3d& v)
+{
+    if (v.x != 0)
+        return v.x > 0 ? "+x" : "-x";
+    if (v.y != 0)
+        return v.y > 0 ? "+y" : "-y";
+    return v.z > 0 ? "+z" : "-z";
+}
+
+// Which way the model's up and front pointed before the turn.
+std::string Before(const AxisTurn& turn)
+{
+    AxisTurn back;
+    for (int i = 0; i < 3; ++i) {
+        back.from[turn.from[i]] = i;
+        back.sign[turn.from[i]] = turn.sign[i];
+    }
+    return "it stood along " + AxisName(back.Apply({0, 0, 1})) + " facing " + AxisName(back.Apply({-1, 0, 0}));
+}
+
+}  // namespace
+
+CommandState CMainFrame::UpdateModelPresent() const
+{
+    return {model.importedModel.Shape() != nullptr, false};
+}
+
+void CMainFrame::ApplyModelTransform(ModelTransform transform)
+{
+    switch (transform) {
+    case ModelTransform::RotateX: OnRotateX(); break;
+    case ModelTransform::RotateY: OnRotateY(); break;
+    case ModelTransform::RotateZ: OnRotateZ(); break;
+    case ModelTransform::FlipX: OnFlipX(); break;
+    case ModelTransform::FlipY: OnFlipY(); break;
+    case ModelTransform::FlipZ: OnFlipZ(); break;
+    }
+}
+
+bool CMainFrame::FitSkeletonToModel(const FitRequest& request)
+{
+    BodyElement& imported = model.importedModel;
+    if (!imported.Shape()) {
+        host.ShowMessage("No imported mesh to fit the skeleton to.");
+        return false;
+    }
+    if (model.showGenerated) {
+        host.ShowMessage("Please exit the Generated Model view before fitting the skeleton.");
+        return false;
+    }
+    LogLine("Fitting the skeleton to the model...");
+    imported.Shape()->ReadIntoMesh(imported.mesh, model.sceneFrame, false);
+    const TriangleSoup soup = TriangleSoup::FromMesh(imported.mesh);
+
+    const bool rightHanded = request.handedness == Handedness::FromFile ? FileIsRightHanded(modelPath)
+                                                                        : request.handedness == Handedness::Right;
+    // A right-handed model shows mirrored until it is flipped once; flips the
+    // user made since it was opened count.
+    const bool mirrorWanted = rightHanded != (modelMirrored != 0);
+    SkeletonFit fit = FitSkeleton(soup, mirrorWanted ? -1 : 1);
+    if (!fit.fitted) {
+        host.ShowMessage("Can't fit the skeleton to this model: " + fit.reason + ".");
+        return false;
+    }
+
+    // The turn as rotations, then the mirror (a flip across, left to right).
+    const AxisTurn flipAcross = AxisTurn::Of(ModelTransform::FlipY);
+    bool mirror = fit.turn.Determinant() < 0;
+    AxisTurn rotation = mirror ? flipAcross.After(fit.turn) : fit.turn;
+    std::vector<ModelTransform> turns = TransformsFor(rotation);
+    if (request.ask && !turns.empty() &&
+        !host.AskYesNo("The model does not stand upright facing the front view (" + Before(fit.turn) +
+                       "). Turn it (" + JoinTransforms(turns) + ") before fitting the skeleton?")) {
+        LogLine("Fit To Model cancelled; the model and the skeleton are as they were.");
+        return false;
+    }
+    if (mirror && request.ask &&
+        !host.AskYesNo("This model comes from a right-handed tool, so it shows mirrored here: upright, its own "
+                       "left side would be on the skeleton's right. Mirror it (Flip Y) so that its left is the "
+                       "skeleton's left?")) {
+        fit = FitSkeleton(soup, mirrorWanted ? 1 : -1);
+        if (!fit.fitted) {
+            host.ShowMessage("Can't fit the skeleton to this model: " + fit.reason + ".");
+            return false;
+        }
+        mirror = false;
+        rotation = fit.turn;
+        turns = TransformsFor(rotation);
+    }
+
+    if (!turns.empty()) {
+        const std::string before = Before(rotation);
+        for (ModelTransform transform : turns)
+            ApplyModelTransform(transform);
+        LogLine("Turned the model upright facing the front view (%s): %s.", JoinTransforms(turns).c_str(),
+                before.c_str());
+    }
+    if (mirror) {
+        ApplyModelTransform(ModelTransform::FlipY);
+        LogLine("Mirrored the model (Flip Y) so that its own left is the skeleton's left: %s.",
+                request.handedness == Handedness::FromFile ? "its file type comes from right-handed tools"
+                                                           : "it is right-handed");
+    }
+
+    TurnTrianglesOutward();
+    PlaceJoints(model, fit.joints);
+    std::string estimated;
+    for (const std::string& landmark : fit.estimated)
+        estimated += (estimated.empty() ? "" : ", ") + landmark;
+    if (estimated.empty())
+        LogLine("Skeleton fitted to a body %.4g units tall.", fit.height);
+    else
+        LogLine("Skeleton fitted to a body %.4g units tall; estimated from proportions: %s.", fit.height,
+                estimated.c_str());
+    host.RefreshView();
+    return true;
+}
+
+void CMainFrame::TurnTrianglesOutward()
+{
+    BodyElement& imported = model.importedModel;
+    imported.Shape()->ReadIntoMesh(imported.mesh, model.sceneFrame, false);
+    if (TriangleSoup::FromMesh(imported.mesh).SignedVolume() >= 0)
+        return;
+    // Inside out (a mirror reverses every winding): the bindings' guess and
+    // the game both need the triangles facing outward.
+    for (int t = 0; t < imported.mesh.SafeTriangleCount(); ++t)
+        imported.mesh.FlipTriangle(t);
+    const bool wasSelected = selectedElement == imported.Shape();
+    const std::string name = imported.Shape()->GetName();
+    DetachModel();
+    imported.RebuildShape();
+    imported.Shape()->SetName(name);
+    AttachModelShape(nullptr);
+    if (!wasSelected)
+        Select(nullptr);
+    LogLine("Turned the model's triangles to face outward again.");
+}
+
+bool CMainFrame::BindRemainingTriangles()
+{
+    BodyElement& imported = model.importedModel;
+    if (!imported.Shape()) {
+        host.ShowMessage("No imported mesh to assign.");
+        return false;
+    }
+    const TriangleSet& selection = imported.mesh.tempGroup;
+    if (selection.Count() == 0) {
+        host.ShowMessage("Please activate a group of triangles first.");
+        return false;
+    }
+    imported.Shape()->ReadIntoMesh(imported.mesh, model.sceneFrame, false);
+    std::array<BoneSegment, kBoneCount> segments;
+    std::array<TriangleSet*, kBoneCount> bound;
+    for (int b = 0; b < kBoneCount; ++b) {
+        Bone& bone = model.bones[b];
+        bound[b] = &bone.boundTriangles;
+        segments[b].active = bone.IsActive() && bone.startJoint && bone.endJoint && bone.startJoint->Shape() &&
+                             bone.endJoint->Shape();
+        if (segments[b].active) {
+            segments[b].start = bone.startJoint->Shape()->GetPosition(model.sceneFrame);
+            segments[b].end = bone.endJoint->Shape()->GetPosition(model.sceneFrame);
+        }
+    }
+    const BindRemainingResult result = BindRemaining(imported.mesh, selection, segments, bound);
+    for (int b = 0; b < kBoneCount; ++b)
+        if (result.added[b] > 0)
+            LogLine("Bound %d triangles to '%s'.", result.added[b], BoneName(b).c_str());
+    if (result.left > 0) {
+        host.ShowMessage("No active bone to bind the remaining triangles to.");
+        return false;
+    }
+    if (result.Total() == 0)
+        LogLine("Every selected triangle is bound already.");
+    else
+        LogLine("Bound %d remaining triangles: %d to the bone of their neighbours, %d in loose pieces to the "
+                "nearest bone.",
+                result.Total(), result.byNeighbours, result.byNearness);
+    if (showBindings)
+        UpdateSelectionDisplay();
+    return true;
+}

@@ -1,0 +1,455 @@
+#include "rigging/SkeletonFit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <optional>
+
+#include "rigging/ArmTrace.h"
+#include "rigging/BodyOrientation.h"
+#include "rigging/BodyScan.h"
+#include "rigging/DistanceField.h"
+#include "rigging/LayerPieces.h"
+#include "rigging/VoxelSolid.h"
+
+namespace {
+
+// Voxel layers over the model's height.
+constexpr double kLayers = 128.0;
+// The default skeleton from the soles (an ankle's height below its ankles)
+// to the top of its head, in its own units.
+constexpr double kDefaultHeight = 59.2;
+// The shoulder joints stand a little outside the chest's narrowest width.
+constexpr double kShoulderOut = 1.08;
+
+// Joint numbers.
+enum : int {
+    kRoot = 0,
+    kLowerBack = 9,
+    kUpperBack = 10,
+    kCollar = 26,
+    kSkullBase = 27,
+    kHeadTop = 28,
+};
+
+struct LegJoints {
+    int hip, knee, ankle, toes, thighBone, calfBone, footBone;
+};
+constexpr LegJoints kLegs[2] = {{1, 2, 3, 4, 1, 2, 3}, {5, 6, 7, 8, 5, 6, 7}};
+
+struct ArmJoints {
+    int shoulder, elbow, wrist, fingertips, grip, upperBone, lowerBone, openBone, closedBone;
+};
+constexpr ArmJoints kArms[2] = {{11, 12, 13, 14, 15, 11, 12, 13, 14}, {17, 18, 19, 20, 21, 17, 18, 19, 20}};
+
+const char* const kSideNames[2] = {"left", "right"};
+
+// A joint's default offset from its parent, in pose axes.
+Vec3d DefaultOffset(int j)
+{
+    const Vector3& o = DefaultJointOffsets[j];
+    return {-o.z, o.x, o.y};
+}
+
+// The rotation that turns unit vector a onto unit vector b the shortest way.
+Vec3d TurnShortest(const Vec3d& a, const Vec3d& b, const Vec3d& v)
+{
+    const Vec3d axis = Cross(a, b);
+    const double sine = Length(axis), cosine = Dot(a, b);
+    if (sine < 1e-9) {
+        if (cosine > 0)
+            return v;
+        // Half a turn about an axis across a.
+        const Vec3d helper = std::abs(a.x) < 0.9 ? Vec3d(1, 0, 0) : Vec3d(0, 0, 1);
+        const Vec3d k = Normalize(Cross(a, helper));
+        return k * (2 * Dot(k, v)) - v;
+    }
+    const Vec3d k = axis * (1.0 / sine);
+    // Rodrigues' formula.
+    return v * cosine + Cross(k, v) * sine + k * (Dot(k, v) * (1 - cosine));
+}
+
+// Arc-length walks along a polyline.
+double PathLength(const std::vector<Vec3d>& path, int from, int to)
+{
+    double length = 0;
+    for (int i = std::min(from, to); i < std::max(from, to); ++i)
+        length += Length(path[i + 1] - path[i]);
+    return length;
+}
+
+// The point at `distance` along the path from index `from` towards index `to`.
+Vec3d PointAlong(const std::vector<Vec3d>& path, int from, int to, double distance)
+{
+    const int step = to > from ? 1 : -1;
+    for (int i = from; i != to; i += step) {
+        const double piece = Length(path[i + step] - path[i]);
+        if (distance <= piece && piece > 0)
+            return path[i] + (path[i + step] - path[i]) * (distance / piece);
+        distance -= piece;
+    }
+    return path[to];
+}
+
+class Fitter {
+public:
+    explicit Fitter(const TriangleSoup& pose) : pose_(pose) {}
+
+    bool Run(std::string& reason)
+    {
+        Vec3d high;
+        if (!pose_.Bounds(low_, high)) {
+            reason = "the model has no triangles";
+            return false;
+        }
+        const double tall = high.z - low_.z;
+        if (!(tall > 0)) {
+            reason = "the model is too flat to hold a body";
+            return false;
+        }
+        solid_ = VoxelSolid::Build(pose_, tall / kLayers);
+        grid_ = solid_.Core();
+        layers_ = std::make_unique<LayerPieces>(grid_);
+        scan_ = std::make_unique<BodyScan>(grid_, *layers_);
+        if (!scan_->Run(reason))
+            return false;
+        if (!scan_->legsSplit && !scan_->neckFound) {
+            reason = "it shows neither two legs nor a head on a neck";
+            return false;
+        }
+        if (!scan_->legsSplit)
+            estimated_.push_back("legs");
+        if (!scan_->neckFound)
+            estimated_.push_back("neck");
+        arms_ = TraceArms(*scan_, solid_);
+
+        headTopZ_ = grid_.origin.z + (scan_->headTop + 0.5) * grid_.size;
+        height_ = headTopZ_ - low_.z;
+        scale_ = height_ / kDefaultHeight;
+        PlaceLegs();
+        PlaceSpine();
+        PlaceArms();
+        PlaceMinorJoints();
+        return true;
+    }
+
+    std::array<Vec3d, kJointCount> joints{};  // pose axes
+    std::vector<std::string>& Estimated() { return estimated_; }
+    double Height() const { return height_; }
+    int Facing() const { return facing_; }
+
+private:
+    Vec3d World(double cx, double cy, double cz) const { return grid_.origin + Vec3d(cx, cy, cz) * grid_.size; }
+    int LayerOf(double z) const { return std::clamp(grid_.CellZ(z), 0, grid_.nz - 1); }
+    // The trunk's centre at a height, in world units.
+    Vec3d TrunkAt(double z) const
+    {
+        const auto c = scan_->TrunkCentre(LayerOf(z));
+        const Vec3d w = World(c[0], c[1], 0);
+        return {w.x, w.y, z};
+    }
+    Vec3d LegAt(int side, double z) const
+    {
+        const auto c = scan_->LegCentre(side, LayerOf(z));
+        const Vec3d w = World(c[0], c[1], 0);
+        return {w.x, w.y, z};
+    }
+
+    // The mean of the legs' cells between two heights (shares of the body's
+    // height above the floor); nothing when there are none.
+    std::optional<Vec3d> LegCellsCentre(double from, double to) const
+    {
+        Vec3d sum;
+        int count = 0;
+        const int first = LayerOf(low_.z + from * height_), last = LayerOf(low_.z + to * height_);
+        for (int z = first; z <= last; ++z) {
+            for (int y = 0; y < grid_.ny; ++y) {
+                for (int x = 0; x < grid_.nx; ++x) {
+                    if (scan_->legCells[grid_.Index(x, y, z)]) {
+                        sum += World(x + 0.5, y + 0.5, z + 0.5);
+                        ++count;
+                    }
+                }
+            }
+        }
+        if (count == 0)
+            return std::nullopt;
+        return sum * (1.0 / count);
+    }
+
+    void PlaceLegs()
+    {
+        const double crotchZ = grid_.origin.z + scan_->crotch * grid_.size;
+        const double ankleZ = low_.z + 2.0 * scale_;
+        for (int side = 0; side < 2; ++side) {
+            const LegJoints& leg = kLegs[side];
+            const Vec3d thigh = LegAt(side, crotchZ - grid_.size);
+            const Vec3d hip(thigh.x, thigh.y, crotchZ + 1.6 * scale_);
+            // The ankle under the shin, its line carried down past the top of the foot.
+            const Vec3d shinLow = LegAt(side, low_.z + 0.10 * height_);
+            const Vec3d shinHigh = LegAt(side, low_.z + 0.18 * height_);
+            const double t = (ankleZ - shinLow.z) / (shinHigh.z - shinLow.z);
+            Vec3d ankle = shinLow + (shinHigh - shinLow) * t;
+            ankle.z = ankleZ;
+
+            // The knee where the leg bends, or at its proportion along it.
+            const double thighShare = DefaultBoneLengths[leg.thighBone] /
+                                      (DefaultBoneLengths[leg.thighBone] + DefaultBoneLengths[leg.calfBone]);
+            const Vec3d straight = hip + (ankle - hip) * thighShare;
+            Vec3d knee = LegAt(side, straight.z);
+            double bend = 0;
+            const Vec3d axis = Normalize(ankle - hip);
+            for (double f = 0.3; f <= 0.7; f += 0.02) {
+                const Vec3d p = LegAt(side, hip.z + (ankle.z - hip.z) * f);
+                const Vec3d off = (p - hip) - axis * Dot(p - hip, axis);
+                if (Length(off) > bend) {
+                    bend = Length(off);
+                    if (bend > 0.03 * height_)
+                        knee = p;
+                }
+            }
+
+            // The toes: over the sole, as far along the foot as it reaches.
+            Vec3d footCentre;
+            int footCells = 0;
+            const int soleTop = LayerOf(low_.z + 0.03 * height_);
+            std::vector<Vec3d> sole;
+            for (int z = scan_->floor; z <= soleTop; ++z) {
+                const Vec3d mine = LegAt(side, grid_.origin.z + (z + 0.5) * grid_.size);
+                const Vec3d other = LegAt(1 - side, grid_.origin.z + (z + 0.5) * grid_.size);
+                for (const LayerPiece& piece : layers_->Pieces(z)) {
+                    for (int k = 0; k < piece.area; ++k) {
+                        const int cell = layers_->Cells(z)[piece.firstCell + k];
+                        const int x = cell % grid_.nx, y = cell / grid_.nx;
+                        if (!scan_->legCells[grid_.Index(x, y, z)])
+                            continue;
+                        const Vec3d p = World(x + 0.5, y + 0.5, z + 0.5);
+                        const double dMine = std::hypot(p.x - mine.x, p.y - mine.y);
+                        const double dOther = std::hypot(p.x - other.x, p.y - other.y);
+                        if (dMine > dOther)
+                            continue;
+                        sole.push_back(p);
+                        footCentre += p;
+                        ++footCells;
+                    }
+                }
+            }
+            Vec3d along(1, 0, 0);
+            if (footCells > 0) {
+                footCentre = footCentre * (1.0 / footCells);
+                const Vec3d flat(footCentre.x - ankle.x, footCentre.y - ankle.y, 0);
+                // Feet turn out, but they do not point backwards.
+                if (Length(flat) > 0.01 * height_ && flat.x > 0.3 * Length(flat))
+                    along = Normalize(flat);
+            }
+            double reach = 0;
+            for (const Vec3d& p : sole)
+                reach = std::max(reach, Dot(Vec3d(p.x - ankle.x, p.y - ankle.y, 0), along));
+            const double footLength = DefaultBoneLengths[leg.footBone] * scale_;
+            const double toesAt = std::max(reach - 0.05 * footLength, 0.3 * footLength);
+            Vec3d toes = ankle + along * toesAt;
+            toes.z = low_.z + 0.6 * (ankleZ - low_.z);
+
+            joints[leg.hip] = hip;
+            joints[leg.knee] = knee;
+            joints[leg.ankle] = ankle;
+            joints[leg.toes] = toes;
+        }
+        // The feet reach forward from under the shins: the way the
+        // character faces.
+        const auto sole = LegCellsCentre(0.0, 0.03);
+        const auto shinLow = LegCellsCentre(0.09, 0.11), shinHigh = LegCellsCentre(0.17, 0.19);
+        if (sole && shinLow && shinHigh) {
+            const double t = (sole->z - shinLow->z) / (shinHigh->z - shinLow->z);
+            const double lead = sole->x - (shinLow->x + (shinHigh->x - shinLow->x) * t);
+            if (std::abs(lead) > 0.012 * height_)
+                facing_ = lead > 0 ? 1 : -1;
+        }
+    }
+
+    void PlaceSpine()
+    {
+        const Vec3d hips = (joints[kLegs[0].hip] + joints[kLegs[1].hip]) * 0.5;
+        const double skullBaseZ = headTopZ_ - 5.08 * scale_;
+        const double collarZ = skullBaseZ - 2.35 * scale_;
+        const double rootZ = std::min(hips.z + 3.0 * scale_, collarZ - 0.2 * height_);
+        joints[kRoot] = TrunkAt(rootZ);
+        joints[kLowerBack] = TrunkAt(rootZ + (collarZ - rootZ) * (1.89 / 16.26));
+        joints[kUpperBack] = TrunkAt(rootZ + (collarZ - rootZ) * (4.57 / 16.26));
+        joints[kCollar] = TrunkAt(collarZ);
+        joints[kSkullBase] = TrunkAt(skullBaseZ);
+        const Vec3d head = TrunkAt(grid_.origin.z + (scan_->headWidest + 0.5) * grid_.size);
+        joints[kHeadTop] = {head.x, head.y, headTopZ_};
+        // Without toes to go by: the face juts out in front of the neck.
+        if (facing_ == 0) {
+            const Vec3d neck = TrunkAt(grid_.origin.z + (scan_->neck + 0.5) * grid_.size);
+            if (head.x - neck.x > 0.01 * height_)
+                facing_ = 1;
+            else if (neck.x - head.x > 0.01 * height_)
+                facing_ = -1;
+        }
+    }
+
+    void PlaceArms()
+    {
+        const double shoulderZ = joints[kCollar].z - 2.27 * scale_;
+        for (int side = 0; side < 2; ++side) {
+            const ArmJoints& arm = kArms[side];
+            const double outward = side == 0 ? 1.0 : -1.0;
+            const double reachOut = scan_->chestHalfWidth;
+            const ArmPath& path = arms_[side];
+            Vec3d shoulder, elbow, wrist, hand;
+            bool traced = false;
+            if (path.found) {
+                // The shoulder is where the path leaves the trunk's width.
+                const std::vector<Vec3d>& p = path.points;
+                int s = -1;
+                for (int i = static_cast<int>(p.size()) - 1; i >= 0; --i) {
+                    const double lateral = p[i].y - scan_->TrunkCentre(static_cast<int>(p[i].z))[1];
+                    if (outward * lateral >= reachOut) {
+                        s = i;
+                        break;
+                    }
+                }
+                if (s > 0) {
+                    std::vector<Vec3d> world(p.size());
+                    for (std::size_t i = 0; i < p.size(); ++i)
+                        world[i] = World(p[i].x, p[i].y, p[i].z);
+                    const double length = PathLength(world, 0, s);
+                    const double upper = DefaultBoneLengths[arm.upperBone], lower = DefaultBoneLengths[arm.lowerBone];
+                    const double handLength = DefaultBoneLengths[arm.openBone];
+                    // Across, the shoulder keeps the chest's width from the trunk's middle.
+                    shoulder = world[s];
+                    shoulder.y = TrunkAt(shoulder.z).y + outward * reachOut * kShoulderOut * grid_.size;
+                    wrist = PointAlong(world, s, 0, length * (upper + lower) / (upper + lower + handLength));
+                    const double toWrist = length * (upper + lower) / (upper + lower + handLength);
+                    elbow = PointAlong(world, s, 0, toWrist * upper / (upper + lower));
+                    // A clear bend puts the elbow where it is.
+                    const Vec3d axis = Normalize(wrist - shoulder);
+                    double bend = 0;
+                    Vec3d bent;
+                    for (int i = s; i >= 0; --i) {
+                        if (PathLength(world, i, s) > toWrist)
+                            break;
+                        const Vec3d off = (world[i] - shoulder) - axis * Dot(world[i] - shoulder, axis);
+                        if (Length(off) > bend) {
+                            bend = Length(off);
+                            bent = world[i];
+                        }
+                    }
+                    if (bend > 0.08 * Length(wrist - shoulder))
+                        elbow = bent;
+                    hand = world[0] - wrist;
+                    traced = true;
+                }
+            }
+            if (!traced) {
+                estimated_.push_back(std::string(kSideNames[side]) + " arm");
+                const Vec3d trunk = TrunkAt(shoulderZ);
+                shoulder = {trunk.x, trunk.y + outward * reachOut * kShoulderOut * grid_.size, shoulderZ};
+                elbow = shoulder - Vec3d(0, 0, DefaultBoneLengths[arm.upperBone] * scale_);
+                wrist = elbow - Vec3d(0, 0, DefaultBoneLengths[arm.lowerBone] * scale_);
+                hand = {0, 0, -1};
+            }
+            if (Length(hand) < 0.2 * DefaultBoneLengths[arm.openBone] * scale_)
+                hand = wrist - elbow;
+            const Vec3d along = Normalize(hand);
+            joints[arm.shoulder] = shoulder;
+            joints[arm.elbow] = elbow;
+            joints[arm.wrist] = wrist;
+            joints[arm.fingertips] = wrist + along * (DefaultBoneLengths[arm.openBone] * scale_);
+            joints[arm.grip] = wrist + along * (DefaultBoneLengths[arm.closedBone] * scale_);
+            handTurn_[side] = along;
+        }
+    }
+
+    // The joints the geometry does not show: their default offsets, scaled,
+    // from their parents; those held in a hand turned with it.
+    void PlaceMinorJoints()
+    {
+        const Vec3d defaultHand[2] = {Normalize(DefaultOffset(kArms[0].fingertips)),
+                                      Normalize(DefaultOffset(kArms[1].fingertips))};
+        for (int j : {16, 22, 23, 24, 25, 29, 30, 31, 32, 33, 34, 35, 36, 37}) {
+            Vec3d offset = DefaultOffset(j) * scale_;
+            if (j == 16)
+                offset = TurnShortest(defaultHand[0], handTurn_[0], offset);
+            else if (j >= 22 && j <= 25)
+                offset = TurnShortest(defaultHand[1], handTurn_[1], offset);
+            joints[j] = joints[JointParents[j]] + offset;
+        }
+    }
+
+    const TriangleSoup& pose_;
+    Vec3d low_;
+    VoxelSolid solid_;  // the whole solid
+    VoxelSolid grid_;   // its core, which the scan reads
+    std::unique_ptr<LayerPieces> layers_;
+    std::unique_ptr<BodyScan> scan_;
+    std::array<ArmPath, 2> arms_;
+    std::vector<std::string> estimated_;
+    double headTopZ_ = 0, height_ = 0, scale_ = 1;
+    int facing_ = 0;
+    Vec3d handTurn_[2];
+};
+
+TriangleSoup Turned(const TriangleSoup& soup, const AxisTurn& turn)
+{
+    TriangleSoup out = soup;
+    for (Vec3d& p : out.points)
+        p = turn.Apply(p);
+    return out;
+}
+
+}  // namespace
+
+UprightFit FitUpright(const TriangleSoup& scene)
+{
+    UprightFit result;
+    // Pose axes: x forward (towards the front view's camera), y left, z up.
+    TriangleSoup pose = scene;
+    for (Vec3d& p : pose.points)
+        p.x = -p.x;
+    Fitter fitter(pose);
+    std::string reason;
+    if (!fitter.Run(reason)) {
+        result.fit.reason = reason;
+        return result;
+    }
+    result.fit.fitted = true;
+    for (int j = 0; j < kJointCount; ++j)
+        result.fit.joints[j] = {-fitter.joints[j].x, fitter.joints[j].y, fitter.joints[j].z};
+    result.fit.estimated = fitter.Estimated();
+    result.fit.height = fitter.Height();
+    result.facing = fitter.Facing();
+    return result;
+}
+
+SkeletonFit FitSkeleton(const TriangleSoup& scene, int determinant)
+{
+    SkeletonFit fit;
+    const UpDirection up = FindUpDirection(scene);
+    if (!up.found) {
+        fit.reason = up.reason;
+        return fit;
+    }
+    // Up onto +z, left to right across y; the remaining axis, front to back,
+    // falls on x with the sign the determinant asks for.
+    AxisTurn turn = AxisTurn::Mapping(up.axis, up.sign, 2, 1, up.lateralAxis, 1, 1, 1, determinant);
+    // Of the two ways round, keep the one that changes the model least.
+    const AxisTurn halfTurn = AxisTurn::Mapping(0, 1, 0, -1, 1, 1, 1, -1, 1);
+    const AxisTurn other = halfTurn.After(turn);
+    if (TransformsFor(other).size() < TransformsFor(turn).size())
+        turn = other;
+    UprightFit upright = FitUpright(Turned(scene, turn));
+    bool facingKnown = upright.facing != 0;
+    if (upright.facing < 0) {
+        turn = halfTurn.After(turn);
+        upright = FitUpright(Turned(scene, turn));
+        facingKnown = upright.facing != 0;
+    }
+    fit = upright.fit;
+    fit.turn = turn;
+    if (fit.fitted && !facingKnown)
+        fit.estimated.insert(fit.estimated.begin(), "facing");
+    return fit;
+}
