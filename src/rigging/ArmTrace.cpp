@@ -81,9 +81,20 @@ std::array<ArmPath, 2> TraceArms(const BodyScan& scan, const VoxelSolid& solid)
     const std::vector<std::int32_t> depth = SquaredDepths(solid);
     const double height = scan.Height();
     const std::size_t count = grid.cells.size();
-    std::vector<float> cost(count, std::numeric_limits<float>::infinity());
-    std::vector<float> reach(count, 0.0f);
-    std::vector<int> parent(count, -1);
+    // Paths run through the core only: number its cells, and keep the
+    // search's state for those alone.
+    std::vector<int> coreIndex(count, -1);
+    std::vector<int> coreCell;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (grid.cells[i]) {
+            coreIndex[i] = static_cast<int>(coreCell.size());
+            coreCell.push_back(static_cast<int>(i));
+        }
+    }
+    const std::size_t coreCount = coreCell.size();
+    std::vector<float> cost(coreCount, std::numeric_limits<float>::infinity());
+    std::vector<float> reach(coreCount, 0.0f);
+    std::vector<int> parent(coreCount, -1);
     using Entry = std::pair<float, int>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
 
@@ -98,53 +109,57 @@ std::array<ArmPath, 2> TraceArms(const BodyScan& scan, const VoxelSolid& solid)
         for (int k = 0; k < piece->area; ++k) {
             const int cell = scan.layers.Cells(z)[piece->firstCell + k];
             const int i = grid.Index(cell % grid.nx, cell / grid.nx, z);
-            if (depth[i] >= kThick && std::abs(cell / grid.nx + 0.5 - centre[1]) <= 0.5 * scan.chestHalfWidth) {
-                cost[i] = 0.0f;
-                queue.push({0.0f, i});
+            if (coreIndex[i] >= 0 && std::abs(cell / grid.nx + 0.5 - centre[1]) <= 0.5 * scan.chestHalfWidth) {
+                cost[coreIndex[i]] = 0.0f;
+                queue.push({0.0f, coreIndex[i]});
             }
         }
     }
 
     const std::vector<Step> steps = Neighbourhood();
     while (!queue.empty()) {
-        const auto [c, i] = queue.top();
+        const auto [c, k] = queue.top();
         queue.pop();
-        if (c > cost[i])
+        if (c > cost[k])
             continue;
+        const int i = coreCell[k];
         const int x = i % grid.nx, y = (i / grid.nx) % grid.ny, z = i / (grid.nx * grid.ny);
         for (const Step& s : steps) {
             const int u = x + s.dx, v = y + s.dy, w = z + s.dz;
             if (!grid.Inside(u, v, w))
                 continue;
             const int j = grid.Index(u, v, w);
-            if (depth[j] < kThick || scan.legCells[j] || scan.headCells[j])
+            const int m = coreIndex[j];
+            if (m < 0 || scan.legCells[j] || scan.headCells[j])
                 continue;
             const float next = c + static_cast<float>(s.length * (1.0 + kCentring / std::sqrt(double(depth[j]))));
-            if (next < cost[j]) {
-                cost[j] = next;
-                reach[j] = reach[i] + static_cast<float>(s.length);
-                parent[j] = i;
-                queue.push({next, j});
+            if (next < cost[m]) {
+                cost[m] = next;
+                reach[m] = reach[k] + static_cast<float>(s.length);
+                parent[m] = k;
+                queue.push({next, m});
             }
         }
     }
 
     std::array<ArmPath, 2> arms;
+    std::vector<std::uint8_t> seen(count, 0);
+    std::vector<int> touched;
     for (int side = 0; side < 2; ++side) {
         int best = -1;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (parent[i] < 0 || (best >= 0 && reach[i] <= reach[best]))
+        for (std::size_t k = 0; k < coreCount; ++k) {
+            if (parent[k] < 0 || (best >= 0 && reach[k] <= reach[best]))
                 continue;
-            const Vec3d p = CellCentre(grid, static_cast<int>(i));
+            const Vec3d p = CellCentre(grid, coreCell[k]);
             const double lateral = p.y - scan.TrunkCentre(static_cast<int>(p.z))[1];
             if ((side == 0 ? lateral : -lateral) >= 0.7 * scan.chestHalfWidth)
-                best = static_cast<int>(i);
+                best = static_cast<int>(k);
         }
         if (best < 0 || reach[best] < 0.12 * height)
             continue;
         std::vector<Vec3d> path;
-        for (int i = best; i >= 0; i = parent[i])
-            path.push_back(CellCentre(grid, i));
+        for (int k = best; k >= 0; k = parent[k])
+            path.push_back(CellCentre(grid, coreCell[k]));
         path = Smoothed(path);
 
         // The hand's thin end (fingers) beyond the last voxel deep enough for
@@ -159,9 +174,11 @@ std::array<ArmPath, 2> TraceArms(const BodyScan& scan, const VoxelSolid& solid)
         }
         const Vec3d along = Normalize(end - back);
         const double radius = 0.15 * height;
-        std::vector<int> stack{best};
-        std::vector<std::uint8_t> seen(count, 0);
-        seen[best] = 1;
+        std::vector<int> stack{coreCell[best]};
+        for (int i : touched)
+            seen[i] = 0;
+        touched.assign(1, coreCell[best]);
+        seen[coreCell[best]] = 1;
         // The tip: the middle of what the arm reaches farthest along.
         std::vector<std::pair<double, Vec3d>> reached;
         while (!stack.empty()) {
@@ -178,6 +195,7 @@ std::array<ArmPath, 2> TraceArms(const BodyScan& scan, const VoxelSolid& solid)
                 if (seen[j] || NextToClosed(scan, u, v, w) || Length(CellCentre(grid, j) - end) > radius)
                     continue;
                 seen[j] = 1;
+                touched.push_back(j);
                 stack.push_back(j);
             }
         }

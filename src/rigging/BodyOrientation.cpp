@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "rigging/AxisTurn.h"
-#include "rigging/DistanceField.h"
 #include "rigging/LayerPieces.h"
 #include "rigging/VoxelSolid.h"
 
@@ -18,8 +17,34 @@ constexpr double kLongAxis = 0.7;
 struct EndScore {
     double legs = 0;   // share of the low layers that show two legs apart
     double neck = 0;   // how deep the narrowing under the head is
-    double legDx = 0, legDy = 0;  // mean step from one leg to the other
+    double bulk = 0;   // -1 .. 1: how far the body's bulk lies towards the head
 };
+
+// The grid turned by a turn that maps axes onto axes.
+VoxelSolid Transposed(const VoxelSolid& grid, const AxisTurn& turn)
+{
+    const int size[3] = {grid.nx, grid.ny, grid.nz};
+    VoxelSolid out;
+    out.size = grid.size;
+    out.nx = size[turn.from[0]];
+    out.ny = size[turn.from[1]];
+    out.nz = size[turn.from[2]];
+    out.cells.assign(grid.cells.size(), 0);
+    for (int z = 0; z < grid.nz; ++z)
+        for (int y = 0; y < grid.ny; ++y)
+            for (int x = 0; x < grid.nx; ++x) {
+                if (!grid.cells[grid.Index(x, y, z)])
+                    continue;
+                const int c[3] = {x, y, z};
+                int t[3];
+                for (int i = 0; i < 3; ++i) {
+                    const int a = turn.from[i];
+                    t[i] = turn.sign[i] > 0 ? c[a] : size[a] - 1 - c[a];
+                }
+                out.cells[out.Index(t[0], t[1], t[2])] = 1;
+            }
+    return out;
+}
 
 // The pieces of a layer that are more than a cut through a sheet.
 std::vector<int> Solid(const LayerPieces& layers, int z)
@@ -65,16 +90,11 @@ EndScore Score(const LayerPieces& layers, int floor, int top)
         if (a.area > 4 * b.area || a.area + b.area < 0.75 * Area(layers, z))
             continue;
         ++split;
-        // From the piece with the lower x (or y) to the other.
-        const double dx = b.cx - a.cx, dy = b.cy - a.cy;
-        const double flip = (std::abs(dx) > std::abs(dy) ? dx : dy) < 0 ? -1 : 1;
-        score.legDx += flip * dx;
-        score.legDy += flip * dy;
     }
     score.legs = looked ? double(split) / looked : 0.0;
 
     double best = 1e300;
-    for (int z = at(0.08); dir * (at(0.35) - z) >= 0; z += dir) {
+    for (int z = at(0.65); dir * (at(0.92) - z) >= 0; z += dir) {
         const int area = Area(layers, z);
         if (area == 0)
             continue;
@@ -87,7 +107,55 @@ EndScore Score(const LayerPieces& layers, int floor, int top)
             best = std::min(best, double(area) / std::min(above, below));
     }
     score.neck = best < 0.6 ? (0.6 - best) / 0.6 : 0.0;
+
+    // The trunk and the head outweigh the legs: a standing body's bulk lies
+    // above its middle.
+    double moment = 0, mass = 0;
+    for (int z = floor; dir * (top - z) >= 0; z += dir) {
+        const int area = Area(layers, z);
+        moment += area * (std::abs(z - floor) + 0.5) / span;
+        mass += area;
+    }
+    score.bulk = mass > 0 ? std::clamp((moment / mass - 0.5) * 8.0, -1.0, 1.0) : 0.0;
     return score;
+}
+
+// How much of the solid its mirror image across a plane perpendicular to
+// `axis` covers, at the best of a few planes around its middle. A body is
+// mirror-symmetric from left to right, far less from front to back.
+double MirrorOverlap(const VoxelSolid& grid, int axis)
+{
+    const int size[3] = {grid.nx, grid.ny, grid.nz};
+    double sum = 0;
+    int count = 0;
+    for (int z = 0; z < grid.nz; ++z)
+        for (int y = 0; y < grid.ny; ++y)
+            for (int x = 0; x < grid.nx; ++x)
+                if (grid.cells[grid.Index(x, y, z)]) {
+                    const int c[3] = {x, y, z};
+                    sum += c[axis];
+                    ++count;
+                }
+    if (count == 0)
+        return 0;
+    // Mirroring cell c across the plane gives cell `twice - c`.
+    const int middle = static_cast<int>(std::lround(2 * sum / count));
+    double best = 0;
+    for (int twice = middle - 3; twice <= middle + 3; ++twice) {
+        int covered = 0;
+        for (int z = 0; z < grid.nz; ++z)
+            for (int y = 0; y < grid.ny; ++y)
+                for (int x = 0; x < grid.nx; ++x) {
+                    if (!grid.cells[grid.Index(x, y, z)])
+                        continue;
+                    int m[3] = {x, y, z};
+                    m[axis] = twice - m[axis];
+                    if (m[axis] >= 0 && m[axis] < size[axis] && grid.cells[grid.Index(m[0], m[1], m[2])])
+                        ++covered;
+                }
+        best = std::max(best, double(covered) / count);
+    }
+    return best;
 }
 
 }  // namespace
@@ -100,29 +168,26 @@ UpDirection FindUpDirection(const TriangleSoup& soup)
         result.reason = "the model has no triangles";
         return result;
     }
-    const double extent[3] = {high.x - low.x, high.y - low.y, high.z - low.z};
-    const double longest = std::max({extent[0], extent[1], extent[2]});
+    const double longest = std::max({high.x - low.x, high.y - low.y, high.z - low.z});
     // A body is long along its up axis; only arms stretched out make it as
     // wide. Sheets (wings, capes) and thin things held out (staffs, spears)
-    // do not count towards its size.
-    double body[3] = {};
-    {
-        const VoxelSolid grid = VoxelSolid::Build(soup, longest / kLayers);
-        const std::vector<std::int32_t> depth = SquaredDepths(grid);
-        int lowCell[3] = {grid.nx, grid.ny, grid.nz}, highCell[3] = {-1, -1, -1};
-        for (int z = 0; z < grid.nz; ++z)
-            for (int y = 0; y < grid.ny; ++y)
-                for (int x = 0; x < grid.nx; ++x)
-                    if (depth[grid.Index(x, y, z)] >= 2) {
-                        const int c[3] = {x, y, z};
-                        for (int a = 0; a < 3; ++a) {
-                            lowCell[a] = std::min(lowCell[a], c[a]);
-                            highCell[a] = std::max(highCell[a], c[a]);
-                        }
+    // vanish from the core and do not count towards its size.
+    const VoxelSolid core = VoxelSolid::Build(soup, longest / kLayers).Core();
+    const int size[3] = {core.nx, core.ny, core.nz};
+    int lowCell[3] = {size[0], size[1], size[2]}, highCell[3] = {-1, -1, -1};
+    for (int z = 0; z < core.nz; ++z)
+        for (int y = 0; y < core.ny; ++y)
+            for (int x = 0; x < core.nx; ++x)
+                if (core.cells[core.Index(x, y, z)]) {
+                    const int c[3] = {x, y, z};
+                    for (int a = 0; a < 3; ++a) {
+                        lowCell[a] = std::min(lowCell[a], c[a]);
+                        highCell[a] = std::max(highCell[a], c[a]);
                     }
-        for (int a = 0; a < 3; ++a)
-            body[a] = highCell[a] >= lowCell[a] ? highCell[a] - lowCell[a] + 1 : 0;
-    }
+                }
+    double body[3] = {};
+    for (int a = 0; a < 3; ++a)
+        body[a] = highCell[a] >= lowCell[a] ? highCell[a] - lowCell[a] + 1 : 0;
     const double bodyLongest = std::max({body[0], body[1], body[2]});
     if (bodyLongest < 8) {
         result.reason = "the model is too flat or too thin to hold a body";
@@ -132,14 +197,10 @@ UpDirection FindUpDirection(const TriangleSoup& soup)
     for (int axis = 0; axis < 3; ++axis) {
         if (body[axis] < kLongAxis * bodyLongest)
             continue;
-        // Turn the soup so that this axis runs along z.
+        // The same voxels with this axis along z.
         const int other = (axis + 1) % 3;
         const AxisTurn turn = AxisTurn::Mapping(axis, 1, 2, 1, other, 1, 0, 1, 1);
-        TriangleSoup turned = soup;
-        for (Vec3d& p : turned.points)
-            p = turn.Apply(p);
-        const VoxelSolid grid = VoxelSolid::Build(turned, extent[axis] / kLayers).Core();
-        const LayerPieces layers(grid);
+        const LayerPieces layers(Transposed(core, turn));
         int first = -1, last = -1;
         for (int z = 0; z < layers.LayerCount(); ++z) {
             if (!layers.Pieces(z).empty()) {
@@ -152,7 +213,7 @@ UpDirection FindUpDirection(const TriangleSoup& soup)
             continue;
         for (int sign : {1, -1}) {
             const EndScore s = sign > 0 ? Score(layers, first, last) : Score(layers, last, first);
-            const double total = 2.0 * s.legs + s.neck + 0.5 * body[axis] / bodyLongest;
+            const double total = 2.0 * s.legs + s.neck + s.bulk + 0.5 * body[axis] / bodyLongest;
             if (total <= best)
                 continue;
             best = total;
@@ -161,13 +222,9 @@ UpDirection FindUpDirection(const TriangleSoup& soup)
             result.sign = sign;
             result.legsSeen = s.legs >= 0.3;
             result.neckSeen = s.neck > 0;
-            // The legs stand apart from left to right; without legs the body
-            // is wider across than it is deep.
-            const int alongX = turn.from[0], alongY = turn.from[1];
-            if (result.legsSeen)
-                result.lateralAxis = std::abs(s.legDx) > std::abs(s.legDy) ? alongX : alongY;
-            else
-                result.lateralAxis = body[alongX] > body[alongY] ? alongX : alongY;
+            result.lateralAxis = MirrorOverlap(core, turn.from[0]) > MirrorOverlap(core, turn.from[1])
+                                     ? turn.from[0]
+                                     : turn.from[1];
         }
     }
     if (!result.found)

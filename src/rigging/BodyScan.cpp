@@ -109,14 +109,24 @@ bool BodyScan::Run(std::string& reason)
         }
         FindNeckAndHead();
         crotch = std::clamp(floor + Round(0.47 * Height()), floor + 2, middle);
-        const int start = layers.PieceAt(Round(trunkCentres_.front()[0] - 0.5), Round(midY - 0.5), crotch);
-        const int crotchPiece = start >= 0 ? start : trunkPiece.front();
         // The trunk from the crotch, so that the hips and the lower back
-        // have a centre line.
-        std::vector<int> upper = trunkPiece;
+        // have a centre line: from the piece under the trunk's centre, or
+        // else the largest piece of the crotch layer.
+        int crotchPiece = layers.PieceAt(Round(trunkCentres_.front()[0] - 0.5), Round(midY - 0.5), crotch);
+        for (int p = 0; crotchPiece < 0 && p < static_cast<int>(layers.Pieces(crotch).size()); ++p)
+            if (SignificantPiece(crotch, p))
+                crotchPiece = p;
+        for (int p = 0; p < static_cast<int>(layers.Pieces(crotch).size()); ++p)
+            if (crotchPiece >= 0 && SignificantPiece(crotch, p) &&
+                layers.Pieces(crotch)[p].area > layers.Pieces(crotch)[crotchPiece].area &&
+                layers.Pieces(crotch)[crotchPiece].area < 4)
+                crotchPiece = p;
+        const std::vector<int> upper = trunkPiece;
+        const auto upperCentres = trunkCentres_;
         const int upperStart = trunkStart, upperTop = trunkTop;
-        if (!TrackTrunk(crotch, crotchPiece) || trunkTop < upperTop) {
+        if (crotchPiece < 0 || !TrackTrunk(crotch, crotchPiece) || trunkTop < upperTop) {
             trunkPiece = upper;
+            trunkCentres_ = upperCentres;
             trunkStart = upperStart;
             trunkTop = upperTop;
         }
@@ -183,6 +193,16 @@ bool BodyScan::FindLegs()
     }
     if (bestStart < 0)
         return false;
+    // Legs meet at the crotch; pieces that stay far apart up to where they
+    // join the body are arms (a bust) or two figures.
+    {
+        const Split& last = split[bestEnd - floor];
+        const LayerPiece& l = layers.Pieces(bestEnd)[last.left];
+        const LayerPiece& r = layers.Pieces(bestEnd)[last.right];
+        const int gap = std::max(l.minY - r.maxY, r.minY - l.maxY) - 1;
+        if (gap > std::max(3.0, 0.06 * all))
+            return false;
+    }
     crotch = bestEnd + 1;
     const Split& last = split[bestEnd - floor];
     legTopPieces_ = {last.left, last.right};
@@ -389,6 +409,15 @@ void BodyScan::FindNeckAndHead()
                 neckFound = true;
             }
         }
+    }
+    if (neckFound) {
+        // A head is a good part of a body's height, not a cap on a block.
+        int above = best;
+        for (int z = best + 1; z <= trunkTop; ++z)
+            if (area(z) > 0)
+                above = z;
+        if (above - best < 0.06 * (trunkTop + 1 - floor))
+            neckFound = false;
     }
     if (neckFound) {
         neck = best;

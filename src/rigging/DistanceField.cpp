@@ -5,11 +5,11 @@
 
 namespace {
 
-constexpr std::int64_t kFar = std::numeric_limits<std::int32_t>::max() / 4;
+constexpr std::int32_t kFar = std::numeric_limits<std::int32_t>::max() / 4;
 
 // One pass of the exact squared distance transform along a line of n values
 // spaced `stride` apart (the lower envelope of parabolas).
-void Pass(std::int64_t* values, int n, int stride, std::vector<std::int64_t>& f, std::vector<int>& v,
+void Pass(std::int32_t* values, int n, int stride, std::vector<std::int32_t>& f, std::vector<int>& v,
           std::vector<double>& z)
 {
     for (int i = 0; i < n; ++i)
@@ -37,8 +37,8 @@ void Pass(std::int64_t* values, int n, int stride, std::vector<std::int64_t>& f,
     for (int q = 0; q < n; ++q) {
         while (z[j + 1] < q)
             ++j;
-        const std::int64_t d = q - v[j];
-        values[std::size_t(q) * stride] = d * d + f[v[j]];
+        const std::int32_t d = q - v[j];
+        values[std::size_t(q) * stride] = std::min(d * d + f[v[j]], kFar);
     }
 }
 
@@ -46,12 +46,14 @@ void Pass(std::int64_t* values, int n, int stride, std::vector<std::int64_t>& f,
 
 std::vector<std::int32_t> SquaredDepths(const VoxelSolid& grid)
 {
+    // Squared distances stay far below the int range: no axis has more than
+    // a few hundred cells.
     const std::size_t count = grid.cells.size();
-    std::vector<std::int64_t> d(count);
+    std::vector<std::int32_t> d(count);
     for (std::size_t i = 0; i < count; ++i)
         d[i] = grid.cells[i] ? kFar : 0;
     const int longest = std::max({grid.nx, grid.ny, grid.nz});
-    std::vector<std::int64_t> f(longest);
+    std::vector<std::int32_t> f(longest);
     std::vector<int> v(longest);
     std::vector<double> z(longest + 1);
     for (int zz = 0; zz < grid.nz; ++zz)
@@ -63,8 +65,5 @@ std::vector<std::int32_t> SquaredDepths(const VoxelSolid& grid)
     for (int y = 0; y < grid.ny; ++y)
         for (int x = 0; x < grid.nx; ++x)
             Pass(&d[grid.Index(x, y, 0)], grid.nz, grid.nx * grid.ny, f, v, z);
-    std::vector<std::int32_t> out(count);
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = static_cast<std::int32_t>(std::min<std::int64_t>(d[i], kFar));
-    return out;
+    return d;
 }

@@ -14,11 +14,19 @@
 
 namespace {
 
-// Voxel layers over the model's height.
+// Voxel layers over the model's height, and cells at most across it.
 constexpr double kLayers = 128.0;
+constexpr double kCellsAcross = 128.0;
 // The default skeleton from the soles (an ankle's height below its ankles)
 // to the top of its head, in its own units.
 constexpr double kDefaultHeight = 59.2;
+// A second separate piece this large against the largest is another figure.
+constexpr double kSecondBody = 0.25;
+// A chest wider than this share of the height is no standing figure's.
+constexpr double kWidestChest = 0.6;
+// A limb's centre line that strays this share of the height from the line
+// between its end joints bends there.
+constexpr double kClearBend = 0.03;
 // The shoulder joints stand a little outside the chest's narrowest width.
 constexpr double kShoulderOut = 1.08;
 
@@ -107,7 +115,18 @@ public:
             reason = "the model is too flat to hold a body";
             return false;
         }
-        solid_ = VoxelSolid::Build(pose_, tall / kLayers);
+        // Layers over the height; a model that is wide for its height (lying,
+        // crouching, arms spread wide) gets no more cells across.
+        const double widest = std::max(high.x - low_.x, high.y - low_.y);
+        solid_ = VoxelSolid::Build(pose_, std::max(tall / kLayers, widest / kCellsAcross));
+        const std::vector<int> volumes = solid_.PieceVolumes();
+        int bodies = 0;
+        for (int volume : volumes)
+            bodies += volume >= kSecondBody * volumes.front();
+        if (bodies > 1) {
+            reason = "it holds " + std::to_string(bodies) + " separate figures; fit one at a time";
+            return false;
+        }
         grid_ = solid_.Core();
         layers_ = std::make_unique<LayerPieces>(grid_);
         scan_ = std::make_unique<BodyScan>(grid_, *layers_);
@@ -115,6 +134,11 @@ public:
             return false;
         if (!scan_->legsSplit && !scan_->neckFound) {
             reason = "it shows neither two legs nor a head on a neck";
+            return false;
+        }
+        // A standing body is much taller than its chest is wide.
+        if (2 * scan_->chestHalfWidth > kWidestChest * scan_->Height()) {
+            reason = "it is too wide for its height to be a standing figure";
             return false;
         }
         if (!scan_->legsSplit)
@@ -198,16 +222,21 @@ private:
             const Vec3d straight = hip + (ankle - hip) * thighShare;
             Vec3d knee = LegAt(side, straight.z);
             double bend = 0;
+            Vec3d bentAside;
             const Vec3d axis = Normalize(ankle - hip);
             for (double f = 0.3; f <= 0.7; f += 0.02) {
                 const Vec3d p = LegAt(side, hip.z + (ankle.z - hip.z) * f);
                 const Vec3d off = (p - hip) - axis * Dot(p - hip, axis);
                 if (Length(off) > bend) {
                     bend = Length(off);
-                    if (bend > 0.03 * height_)
+                    bentAside = off;
+                    if (bend > kClearBend * height_)
                         knee = p;
                 }
             }
+            // Knees bend forwards.
+            if (bend > kClearBend * height_)
+                facingVotes_ += std::clamp(bentAside.x / (kClearBend * height_), -2.0, 2.0);
 
             // The toes: over the sole, as far along the foot as it reaches.
             Vec3d footCentre;
@@ -262,8 +291,7 @@ private:
         if (sole && shinLow && shinHigh) {
             const double t = (sole->z - shinLow->z) / (shinHigh->z - shinLow->z);
             const double lead = sole->x - (shinLow->x + (shinHigh->x - shinLow->x) * t);
-            if (std::abs(lead) > 0.012 * height_)
-                facing_ = lead > 0 ? 1 : -1;
+            facingVotes_ += std::clamp(lead / (0.012 * height_), -2.0, 2.0);
         }
     }
 
@@ -280,14 +308,13 @@ private:
         joints[kSkullBase] = TrunkAt(skullBaseZ);
         const Vec3d head = TrunkAt(grid_.origin.z + (scan_->headWidest + 0.5) * grid_.size);
         joints[kHeadTop] = {head.x, head.y, headTopZ_};
-        // Without toes to go by: the face juts out in front of the neck.
-        if (facing_ == 0) {
-            const Vec3d neck = TrunkAt(grid_.origin.z + (scan_->neck + 0.5) * grid_.size);
-            if (head.x - neck.x > 0.01 * height_)
-                facing_ = 1;
-            else if (neck.x - head.x > 0.01 * height_)
-                facing_ = -1;
-        }
+        // The face juts out in front of the neck.
+        const Vec3d neck = TrunkAt(grid_.origin.z + (scan_->neck + 0.5) * grid_.size);
+        facingVotes_ += std::clamp((head.x - neck.x) / (0.01 * height_), -1.0, 1.0);
+        if (facingVotes_ >= 1.0)
+            facing_ = 1;
+        else if (facingVotes_ <= -1.0)
+            facing_ = -1;
     }
 
     void PlaceArms()
@@ -389,6 +416,7 @@ private:
     std::vector<std::string> estimated_;
     double headTopZ_ = 0, height_ = 0, scale_ = 1;
     int facing_ = 0;
+    double facingVotes_ = 0;  // for facing +x (pose axes), against
     Vec3d handTurn_[2];
 };
 

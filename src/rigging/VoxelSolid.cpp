@@ -132,17 +132,23 @@ VoxelSolid VoxelSolid::Build(const TriangleSoup& soup, double size)
     grid.size = std::max(size, longest / (kMaxCells - 2 * kMargin - 1));
     if (!(grid.size > 0.0))
         grid.size = 1.0;
-    grid.origin = low - Vec3d(kMargin, kMargin, kMargin) * grid.size;
-    grid.nx = static_cast<int>(extent.x / grid.size) + 2 * kMargin + 1;
-    grid.ny = static_cast<int>(extent.y / grid.size) + 2 * kMargin + 1;
-    grid.nz = static_cast<int>(extent.z / grid.size) + 2 * kMargin + 1;
+    for (;;) {
+        grid.origin = low - Vec3d(kMargin, kMargin, kMargin) * grid.size;
+        grid.nx = static_cast<int>(extent.x / grid.size) + 2 * kMargin + 1;
+        grid.ny = static_cast<int>(extent.y / grid.size) + 2 * kMargin + 1;
+        grid.nz = static_cast<int>(extent.z / grid.size) + 2 * kMargin + 1;
+        const double cells = double(grid.nx) * grid.ny * grid.nz;
+        if (cells <= kMaxTotalCells)
+            break;
+        grid.size *= std::cbrt(cells / kMaxTotalCells) * 1.01;
+    }
 
     std::vector<std::uint8_t> surface(std::size_t(grid.nx) * grid.ny * grid.nz, 0);
     MarkSurface(grid, soup, surface);
     // Closing: walls a voxel thicker seal small holes and gaps; shrinking
     // the enclosed body by the same voxel gives back its true outline.
-    const std::vector<std::uint8_t> filled = Enclosed(grid, Morph(grid, surface, true));
-    grid.cells = Morph(grid, filled, false);
+    std::vector<std::uint8_t> enclosed = Enclosed(grid, Morph(grid, surface, true));
+    grid.cells = Morph(grid, enclosed, false);
     for (std::size_t i = 0; i < surface.size(); ++i)
         grid.cells[i] |= surface[i];
     FillLayers(grid);
@@ -159,4 +165,40 @@ VoxelSolid VoxelSolid::Core() const
     VoxelSolid core = *this;
     core.cells = Morph(*this, cells, false);
     return core;
+}
+
+std::vector<int> VoxelSolid::PieceVolumes() const
+{
+    std::vector<int> volumes;
+    std::vector<std::uint8_t> seen(cells.size(), 0);
+    std::vector<int> stack;
+    const int sy = nx, sz = nx * ny;
+    for (std::size_t start = 0; start < cells.size(); ++start) {
+        if (!cells[start] || seen[start])
+            continue;
+        int volume = 0;
+        seen[start] = 1;
+        stack.assign(1, static_cast<int>(start));
+        while (!stack.empty()) {
+            const int i = stack.back();
+            stack.pop_back();
+            ++volume;
+            const int x = i % nx, y = (i / sy) % ny, z = i / sz;
+            auto visit = [&](bool inRange, int j) {
+                if (inRange && cells[j] && !seen[j]) {
+                    seen[j] = 1;
+                    stack.push_back(j);
+                }
+            };
+            visit(x > 0, i - 1);
+            visit(x + 1 < nx, i + 1);
+            visit(y > 0, i - sy);
+            visit(y + 1 < ny, i + sy);
+            visit(z > 0, i - sz);
+            visit(z + 1 < nz, i + sz);
+        }
+        volumes.push_back(volume);
+    }
+    std::sort(volumes.rbegin(), volumes.rend());
+    return volumes;
 }

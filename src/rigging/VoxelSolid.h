@@ -17,6 +17,9 @@ public:
     // empty voxels all round. No axis gets more than kMaxCells voxels: the
     // size grows instead.
     static constexpr int kMaxCells = 384;
+    // Nor more than this many voxels in all, which keeps every pass over them
+    // quick: the size grows for bulky models.
+    static constexpr double kMaxTotalCells = 600000;
     static VoxelSolid Build(const TriangleSoup& soup, double size);
 
     int nx = 0, ny = 0, nz = 0;
@@ -41,4 +44,6 @@ public:
     // (wings, capes, blades) and thin things (staffs, fingers) vanish and
     // limbs that merely touch come apart.
     VoxelSolid Core() const;
+    // The volumes (in voxels) of the solid's separate pieces, largest first.
+    std::vector<int> PieceVolumes() const;
 };
