@@ -40,7 +40,12 @@ Vec3d SceneAxes(const Vec3d& pose)
 void AddPiece(ObjMesh& mesh, const PieceShape& piece, int tile)
 {
     const Vec3d axis = Normalize(piece.end - piece.start);
-    const Vec3d width = Normalize(piece.widthAxis);
+    // The width axis across the piece; along it (a limb pointing the way the
+    // axis was meant to cross it) another axis crosses it instead.
+    Vec3d across = piece.widthAxis - axis * Dot(piece.widthAxis, axis);
+    if (Length(across) < 0.1)
+        across = Vec3d(1, 0, 0) - axis * axis.x;
+    const Vec3d width = Normalize(across);
     const Vec3d depth = Cross(axis, width);
     const int n = piece.sides;
     const int ringCount = static_cast<int>(piece.rings.size());
@@ -145,7 +150,7 @@ bool ObjMesh::GroupsClosed() const
     return true;
 }
 
-ObjMesh BuildHumanoid(const std::array<Vec3d, kJointCount>& j)
+ObjMesh BuildHumanoid(const std::array<Vec3d, kJointCount>& j, const HumanoidBuild& build)
 {
     const Vec3d x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
     const Vec3d up(0, 0, 1);
@@ -153,8 +158,8 @@ ObjMesh BuildHumanoid(const std::array<Vec3d, kJointCount>& j)
 
     // Trunk: stacked along z, each piece inside the slab between its bone's
     // joints, with gaps of a few tenths between neighbours.
-    pieces.push_back({"head", j[27] + Vec3d(0.3, 0, 0.3), j[28] + Vec3d(0.3, 0, 0.5), y, 2.5, 2.9, 16,
-                      {{0, 0.55}, {0.15, 0.88}, {0.45, 1.0}, {0.8, 0.9}, {1, 0.55}}});
+    pieces.push_back({"head", j[27] + Vec3d(0.3, 0, 0.3), j[28] + Vec3d(0.3, 0, 0.5), y, 2.5 * build.headScale,
+                      2.9 * build.headScale, 16, {{0, 0.55}, {0.15, 0.88}, {0.45, 1.0}, {0.8, 0.9}, {1, 0.55}}});
     pieces.push_back({"neck", j[26] + up * 0.15, j[27] - up * 0.12, y, 1.25, 1.25, 12, {{0, 1.0}, {1, 0.92}}});
     // The torso stays shallower than the armor bones behind the shoulders, so
     // their midpoints lie outside it.
@@ -164,6 +169,12 @@ ObjMesh BuildHumanoid(const std::array<Vec3d, kJointCount>& j)
     // stored staff's midpoint beside the right hip.
     pieces.push_back({"pelvis", Vec3d(0, 0, j[5].z - 1.45), j[9] - up * 0.14, y, 4.4, 3.0, 16,
                       {{0, 0.82}, {0.39, 0.97}, {0.72, 1.0}, {1, 0.9}}});
+
+    if (build.skirt) {
+        const double hem = (j[2].z + j[6].z) / 2.0;
+        pieces.push_back({"skirt", Vec3d(0, 0, j[5].z - 1.2), Vec3d(0, 0, hem), y, 5.2, 3.8, 16,
+                          {{0, 1.0}, {0.5, 1.2}, {1, 1.45}}});
+    }
 
     // Legs: thigh and calf from just below the pelvis to just above the foot.
     struct Leg {

@@ -40,8 +40,15 @@ struct ObjMesh {
     bool GroupsClosed() const;
 };
 
+// Variations on the character's build for characters other than the sample
+// (the defaults give the sample).
+struct HumanoidBuild {
+    double headScale = 1.0;  // the head's size
+    bool skirt = false;      // a flared skirt from the hips to the knees
+};
+
 // The character around the rest-pose joints (pose axes, by joint index).
-ObjMesh BuildHumanoid(const std::array<Vec3d, kJointCount>& restJoints);
+ObjMesh BuildHumanoid(const std::array<Vec3d, kJointCount>& restJoints, const HumanoidBuild& build = {});
 
 // The OBJ text: fixed formatting, so the same mesh always gives the same bytes.
 // Every face is also put into the group `wholeGroup`, so that adding that one

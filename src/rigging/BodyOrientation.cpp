@@ -18,6 +18,8 @@ struct EndScore {
     double legs = 0;   // share of the low layers that show two legs apart
     double neck = 0;   // how deep the narrowing under the head is
     double bulk = 0;   // -1 .. 1: how far the body's bulk lies towards the head
+    double legDx = 0, legDy = 0;  // summed steps from one leg to the other
+    double hipsDx = 0, hipsDy = 0;  // the hips' summed extents along x and y
 };
 
 // The grid turned by a turn that maps axes onto axes.
@@ -90,8 +92,25 @@ EndScore Score(const LayerPieces& layers, int floor, int top)
         if (a.area > 4 * b.area || a.area + b.area < 0.75 * Area(layers, z))
             continue;
         ++split;
+        // From the piece with the lower x (or y) to the other.
+        const double dx = b.cx - a.cx, dy = b.cy - a.cy;
+        const double flip = (std::abs(dx) > std::abs(dy) ? dx : dy) < 0 ? -1 : 1;
+        score.legDx += flip * dx;
+        score.legDy += flip * dy;
     }
     score.legs = looked ? double(split) / looked : 0.0;
+
+    // The hips: the largest piece halfway up.
+    for (int z = at(0.42); dir * (at(0.58) - z) >= 0; z += dir) {
+        const LayerPiece* widest = nullptr;
+        for (const LayerPiece& piece : layers.Pieces(z))
+            if (!widest || piece.area > widest->area)
+                widest = &piece;
+        if (widest) {
+            score.hipsDx += widest->maxX - widest->minX + 1;
+            score.hipsDy += widest->maxY - widest->minY + 1;
+        }
+    }
 
     double best = 1e300;
     for (int z = at(0.65); dir * (at(0.92) - z) >= 0; z += dir) {
@@ -158,6 +177,24 @@ double MirrorOverlap(const VoxelSolid& grid, int axis)
     return best;
 }
 
+// The axis from the character's left to its right, of the two across the up
+// axis. Each sign has its exceptions, so they vote: a body is mirror-
+// symmetric from left to right (a plain mannequin nearly as much from front
+// to back), its legs stand apart from left to right, its hips and its
+// shoulders (or outstretched arms) are wider than deep.
+int LateralAxis(const VoxelSolid& core, const AxisTurn& turn, const EndScore& s, const double body[3])
+{
+    const int a = turn.from[0], b = turn.from[1];
+    auto relative = [](double p, double q) { return p + q > 0 ? (p - q) / std::max(p, q) : 0.0; };
+    double vote = 10.0 * (MirrorOverlap(core, a) - MirrorOverlap(core, b));
+    const double legA = std::abs(s.legDx), legB = std::abs(s.legDy);
+    if (s.legs >= 0.3 && std::max(legA, legB) > 2.0 * std::min(legA, legB))
+        vote += legA > legB ? 0.6 : -0.6;
+    vote += 0.8 * relative(s.hipsDx, s.hipsDy);
+    vote += 0.5 * relative(body[a], body[b]);
+    return vote >= 0 ? a : b;
+}
+
 }  // namespace
 
 UpDirection FindUpDirection(const TriangleSoup& soup)
@@ -222,9 +259,7 @@ UpDirection FindUpDirection(const TriangleSoup& soup)
             result.sign = sign;
             result.legsSeen = s.legs >= 0.3;
             result.neckSeen = s.neck > 0;
-            result.lateralAxis = MirrorOverlap(core, turn.from[0]) > MirrorOverlap(core, turn.from[1])
-                                     ? turn.from[0]
-                                     : turn.from[1];
+            result.lateralAxis = LateralAxis(core, turn, s, body);
         }
     }
     if (!result.found)

@@ -7,6 +7,10 @@
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+// Where a body's crotch is, as a share of its height.
+constexpr double kCrotchHeight = 0.5;
+// A piece this much wider than the two legs below it is a skirt's hem.
+constexpr double kHemFlare = 1.3;
 // A layer where the trunk is this much wider than the chest has an arm (or
 // something held) joined to it.
 constexpr double kArmsJoinedWidth = 1.15;
@@ -87,6 +91,21 @@ bool BodyScan::Run(std::string& reason)
             return false;
         }
         FindNeckAndHead();
+        // Legs that run into something much wider than both together end
+        // at a skirt's or a robe's hem: the crotch is higher, where a
+        // body's usually is.
+        const LayerPiece& legL = layers.Pieces(crotch - 1)[legTopPieces_[0]];
+        const LayerPiece& legR = layers.Pieces(crotch - 1)[legTopPieces_[1]];
+        const LayerPiece& above = layers.Pieces(crotch)[best];
+        const int legsWide = std::max(legL.maxY, legR.maxY) - std::min(legL.minY, legR.minY) + 1;
+        if (above.maxY - above.minY + 1 > kHemFlare * legsWide) {
+            legsHidden = true;
+            const int hidden = floor + Round(kCrotchHeight * Height());
+            if (hidden > crotch) {
+                legCentres.resize(hidden - floor, {{{kNaN, kNaN}, {kNaN, kNaN}}});
+                crotch = hidden;
+            }
+        }
     } else {
         // No legs apart: follow the trunk up from the middle of the model,
         // then take the crotch where a body's usually is and halve what is
@@ -108,7 +127,7 @@ bool BodyScan::Run(std::string& reason)
             return false;
         }
         FindNeckAndHead();
-        crotch = std::clamp(floor + Round(0.47 * Height()), floor + 2, middle);
+        crotch = std::clamp(floor + Round(kCrotchHeight * Height()), floor + 2, middle);
         // The trunk from the crotch, so that the hips and the lower back
         // have a centre line: from the piece under the trunk's centre, or
         // else the largest piece of the crotch layer.

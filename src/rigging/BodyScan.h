@@ -38,6 +38,7 @@ public:
 
     // Legs.
     bool legsSplit = false;  // two legs seen apart; otherwise halves of the lower body
+    bool legsHidden = false;  // the legs run into a skirt or robe: the crotch is estimated
     int crotch = 0;          // the first layer above the legs
     // Per layer from the floor to crotch - 1, each leg's centre (x, y), or
     // NaN where the leg shows no cell.

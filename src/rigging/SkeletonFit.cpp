@@ -27,6 +27,14 @@ constexpr double kWidestChest = 0.6;
 // A limb's centre line that strays this share of the height from the line
 // between its end joints bends there.
 constexpr double kClearBend = 0.03;
+// An arm that strays this share of its length from the line from shoulder
+// to wrist bends there (less is the path keeping to a limb's thick side).
+constexpr double kClearElbow = 0.15;
+// An upper arm's radius, as a share of the body's height.
+constexpr double kArmRadius = 0.028;
+// An upper arm this close to level (the cosine of its angle with the
+// horizontal) points back to its shoulder joint.
+constexpr double kOutstretched = 0.6;
 // The shoulder joints stand a little outside the chest's narrowest width.
 constexpr double kShoulderOut = 1.08;
 
@@ -143,6 +151,8 @@ public:
         }
         if (!scan_->legsSplit)
             estimated_.push_back("legs");
+        else if (scan_->legsHidden)
+            estimated_.push_back("hips");
         if (!scan_->neckFound)
             estimated_.push_back("neck");
         arms_ = TraceArms(*scan_, solid_);
@@ -207,7 +217,9 @@ private:
         const double ankleZ = low_.z + 2.0 * scale_;
         for (int side = 0; side < 2; ++side) {
             const LegJoints& leg = kLegs[side];
-            const Vec3d thigh = LegAt(side, crotchZ - grid_.size);
+            // Across, the hip is over the thigh's middle a little below the
+            // crotch, clear of where the legs join the body.
+            const Vec3d thigh = LegAt(side, crotchZ - 0.04 * height_);
             const Vec3d hip(thigh.x, thigh.y, crotchZ + 1.6 * scale_);
             // The ankle under the shin, its line carried down past the top of the foot.
             const Vec3d shinLow = LegAt(side, low_.z + 0.10 * height_);
@@ -298,8 +310,15 @@ private:
     void PlaceSpine()
     {
         const Vec3d hips = (joints[kLegs[0].hip] + joints[kLegs[1].hip]) * 0.5;
-        const double skullBaseZ = headTopZ_ - 5.08 * scale_;
-        const double collarZ = skullBaseZ - 2.35 * scale_;
+        // The neck runs from the top of the shoulders to the narrowing under
+        // the head; without a neck to go by, the skeleton's own proportions
+        // below the top of the head.
+        double skullBaseZ = headTopZ_ - 5.08 * scale_;
+        double collarZ = skullBaseZ - 2.35 * scale_;
+        if (scan_->neckFound) {
+            skullBaseZ = grid_.origin.z + (scan_->neck + 0.5 + 0.25 * (scan_->headWidest - scan_->neck)) * grid_.size;
+            collarZ = std::min(grid_.origin.z + (scan_->shoulderLine + 1) * grid_.size, skullBaseZ - 0.02 * height_);
+        }
         const double rootZ = std::min(hips.z + 3.0 * scale_, collarZ - 0.2 * height_);
         joints[kRoot] = TrunkAt(rootZ);
         joints[kLowerBack] = TrunkAt(rootZ + (collarZ - rootZ) * (1.89 / 16.26));
@@ -320,6 +339,7 @@ private:
     void PlaceArms()
     {
         const double shoulderZ = joints[kCollar].z - 2.27 * scale_;
+        const double shoulderTopZ = grid_.origin.z + (scan_->shoulderLine + 1) * grid_.size;
         for (int side = 0; side < 2; ++side) {
             const ArmJoints& arm = kArms[side];
             const double outward = side == 0 ? 1.0 : -1.0;
@@ -339,34 +359,52 @@ private:
                     }
                 }
                 if (s > 0) {
-                    std::vector<Vec3d> world(p.size());
-                    for (std::size_t i = 0; i < p.size(); ++i)
-                        world[i] = World(p[i].x, p[i].y, p[i].z);
-                    const double length = PathLength(world, 0, s);
+                    // The arm from where it leaves the trunk's width to the
+                    // tip of the hand.
+                    std::vector<Vec3d> limb;
+                    for (int i = s; i >= 0; --i)
+                        limb.push_back(World(p[i].x, p[i].y, p[i].z));
+                    const double length = PathLength(limb, 0, static_cast<int>(limb.size()) - 1);
+                    const int last = static_cast<int>(limb.size()) - 1;
+                    // The shoulder: the upper arm's line carried into the
+                    // trunk to the shoulders' width (the path itself curves
+                    // through the armpit), or else where the path leaves it.
+                    const double across = TrunkAt(limb[0].z).y + outward * reachOut * kShoulderOut * grid_.size;
+                    const Vec3d a = PointAlong(limb, 0, last, 0.08 * length);
+                    const Vec3d b = PointAlong(limb, 0, last, 0.33 * length);
+                    const Vec3d d = Normalize(b - a);
+                    // An arm hanging down meets the trunk along its side; its
+                    // joint is then an arm's thickness below the top of the
+                    // shoulders.
+                    shoulder = {limb[0].x, across, shoulderTopZ - kArmRadius * height_};
+                    if (std::abs(d.y) >= kOutstretched) {
+                        const double t = (across - a.y) / d.y;
+                        if (t <= 0 && -t <= 0.35 * length)
+                            shoulder = a + d * t;
+                    }
+                    limb.insert(limb.begin(), shoulder);
+                    const double total = PathLength(limb, 0, last + 1);
                     const double upper = DefaultBoneLengths[arm.upperBone], lower = DefaultBoneLengths[arm.lowerBone];
                     const double handLength = DefaultBoneLengths[arm.openBone];
-                    // Across, the shoulder keeps the chest's width from the trunk's middle.
-                    shoulder = world[s];
-                    shoulder.y = TrunkAt(shoulder.z).y + outward * reachOut * kShoulderOut * grid_.size;
-                    wrist = PointAlong(world, s, 0, length * (upper + lower) / (upper + lower + handLength));
-                    const double toWrist = length * (upper + lower) / (upper + lower + handLength);
-                    elbow = PointAlong(world, s, 0, toWrist * upper / (upper + lower));
-                    // A clear bend puts the elbow where it is.
+                    const double toWrist = total * (upper + lower) / (upper + lower + handLength);
+                    wrist = PointAlong(limb, 0, last + 1, toWrist);
+                    elbow = PointAlong(limb, 0, last + 1, toWrist * upper / (upper + lower));
+                    // A clear bend in the middle of the arm puts the elbow
+                    // where it is.
                     const Vec3d axis = Normalize(wrist - shoulder);
                     double bend = 0;
                     Vec3d bent;
-                    for (int i = s; i >= 0; --i) {
-                        if (PathLength(world, i, s) > toWrist)
-                            break;
-                        const Vec3d off = (world[i] - shoulder) - axis * Dot(world[i] - shoulder, axis);
+                    for (double f = 0.25; f <= 0.75; f += 0.02) {
+                        const Vec3d q = PointAlong(limb, 0, last + 1, f * toWrist);
+                        const Vec3d off = (q - shoulder) - axis * Dot(q - shoulder, axis);
                         if (Length(off) > bend) {
                             bend = Length(off);
-                            bent = world[i];
+                            bent = q;
                         }
                     }
-                    if (bend > 0.08 * Length(wrist - shoulder))
+                    if (bend > kClearElbow * Length(wrist - shoulder))
                         elbow = bent;
-                    hand = world[0] - wrist;
+                    hand = limb.back() - wrist;
                     traced = true;
                 }
             }

@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "rigging/AxisTurn.h"
+
+namespace {
+
+// Every turn that maps axes onto axes, mirrors included.
+std::vector<AxisTurn> AllTurns()
+{
+    std::vector<AxisTurn> turns;
+    const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    for (const auto& order : orders)
+        for (int signs = 0; signs < 8; ++signs) {
+            AxisTurn turn;
+            for (int i = 0; i < 3; ++i) {
+                turn.from[i] = order[i];
+                turn.sign[i] = (signs >> i) & 1 ? -1 : 1;
+            }
+            turns.push_back(turn);
+        }
+    return turns;
+}
+
+}  // namespace
+
+TEST(AxisTurn, EachTransformMovesAPointAsItsCommandDoes)
+{
+    const Vec3d p(1, 2, 3);
+    const std::array<std::pair<ModelTransform, Vec3d>, 6> cases = {{
+        {ModelTransform::RotateX, {1, 3, -2}},
+        {ModelTransform::RotateY, {-3, 2, 1}},
+        {ModelTransform::RotateZ, {2, -1, 3}},
+        {ModelTransform::FlipX, {-1, 2, 3}},
+        {ModelTransform::FlipY, {1, -2, 3}},
+        {ModelTransform::FlipZ, {1, 2, -3}},
+    }};
+    for (const auto& [transform, expected] : cases)
+        EXPECT_EQ(AxisTurn::Of(transform).Apply(p), expected) << TransformName(transform);
+}
+
+TEST(AxisTurn, EveryTurnIsReachedByTheShortestListOfTransforms)
+{
+    int mirrors = 0;
+    for (const AxisTurn& turn : AllTurns()) {
+        const std::vector<ModelTransform> steps = TransformsFor(turn);
+        AxisTurn done;
+        int flips = 0;
+        for (ModelTransform step : steps) {
+            done = AxisTurn::Of(step).After(done);
+            flips += step == ModelTransform::FlipX || step == ModelTransform::FlipY || step == ModelTransform::FlipZ;
+        }
+        EXPECT_EQ(done, turn);
+        // A mirror needs one flip and never more; a rotation needs none.
+        EXPECT_EQ(flips, turn.Determinant() < 0 ? 1 : 0);
+        mirrors += turn.Determinant() < 0;
+    }
+    EXPECT_EQ(mirrors, 24);
+    EXPECT_TRUE(TransformsFor(AxisTurn::Identity()).empty());
+}
+
+TEST(AxisTurn, MappingTakesOneDirectionOntoAnotherWithTheAskedDeterminant)
+{
+    for (int determinant : {1, -1}) {
+        // Up along -y onto +z, the left along +x onto +y.
+        const AxisTurn turn = AxisTurn::Mapping(1, -1, 2, 1, 0, 1, 1, 1, determinant);
+        EXPECT_EQ(turn.Apply({0, -1, 0}), Vec3d(0, 0, 1));
+        EXPECT_EQ(turn.Apply({1, 0, 0}), Vec3d(0, 1, 0));
+        EXPECT_EQ(turn.Determinant(), determinant);
+    }
+}
