@@ -98,8 +98,23 @@ std::array<ArmPath, 2> TraceArms(const BodyScan& scan, const VoxelSolid& solid)
     using Entry = std::pair<float, int>;
     std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
 
-    // The trunk's core: its middle between the hips and the neck.
-    const int low = scan.trunkStart + static_cast<int>(0.15 * (scan.neck - scan.trunkStart));
+    // Paths start in the middle of the chest. The belly and hips are closed
+    // to them, so that a hand resting on a hip is reached down its arm, not
+    // through the trunk.
+    const int waist = scan.trunkStart + static_cast<int>(0.5 * (scan.shoulderLine - scan.trunkStart));
+    std::vector<std::uint8_t> belly(count, 0);
+    for (int z = scan.trunkStart; z < waist; ++z) {
+        const LayerPiece* piece = scan.TrunkPieceAt(z);
+        if (!piece)
+            continue;
+        const auto centre = scan.TrunkCentre(z);
+        for (int k = 0; k < piece->area; ++k) {
+            const int cell = scan.layers.Cells(z)[piece->firstCell + k];
+            if (std::abs(cell / grid.nx + 0.5 - centre[1]) <= scan.chestHalfWidth)
+                belly[grid.Index(cell % grid.nx, cell / grid.nx, z)] = 1;
+        }
+    }
+    const int low = waist;
     const int high = scan.neck - static_cast<int>(0.1 * (scan.neck - scan.trunkStart));
     for (int z = low; z <= high; ++z) {
         const LayerPiece* piece = scan.TrunkPieceAt(z);
@@ -130,7 +145,7 @@ std::array<ArmPath, 2> TraceArms(const BodyScan& scan, const VoxelSolid& solid)
                 continue;
             const int j = grid.Index(u, v, w);
             const int m = coreIndex[j];
-            if (m < 0 || scan.legCells[j] || scan.headCells[j])
+            if (m < 0 || scan.legCells[j] || scan.headCells[j] || belly[j])
                 continue;
             const float next = c + static_cast<float>(s.length * (1.0 + kCentring / std::sqrt(double(depth[j]))));
             if (next < cost[m]) {

@@ -30,6 +30,10 @@ constexpr double kClearBend = 0.03;
 // An arm that strays this share of its length from the line from shoulder
 // to wrist bends there (less is the path keeping to a limb's thick side).
 constexpr double kClearElbow = 0.15;
+// The skeleton's hips from its middle, and the middle of a foot in front of
+// its ankle (a share of the foot), in the skeleton's own units.
+constexpr double kHipOut = 3.0;
+constexpr double kHeelToMiddle = 0.3;
 // An upper arm's radius, as a share of the body's height.
 constexpr double kArmRadius = 0.028;
 // An upper arm this close to level (the cosine of its angle with the
@@ -211,44 +215,82 @@ private:
         return sum * (1.0 / count);
     }
 
+    // The middle of one side's half of what touches the ground (the
+    // left half lies on +y of `across`).
+    std::optional<Vec3d> FootprintCentre(int side, double across) const
+    {
+        Vec3d sum;
+        int count = 0;
+        for (int z = scan_->floor; z <= LayerOf(low_.z + 0.03 * height_); ++z) {
+            for (const LayerPiece& piece : layers_->Pieces(z)) {
+                for (int k = 0; k < piece.area; ++k) {
+                    const int cell = layers_->Cells(z)[piece.firstCell + k];
+                    const Vec3d p = World(cell % grid_.nx + 0.5, cell / grid_.nx + 0.5, z + 0.5);
+                    if ((side == 0) == (p.y > across)) {
+                        sum += p;
+                        ++count;
+                    }
+                }
+            }
+        }
+        if (count == 0)
+            return std::nullopt;
+        return sum * (1.0 / count);
+    }
+
     void PlaceLegs()
     {
         const double crotchZ = grid_.origin.z + scan_->crotch * grid_.size;
         const double ankleZ = low_.z + 2.0 * scale_;
         for (int side = 0; side < 2; ++side) {
             const LegJoints& leg = kLegs[side];
-            // Across, the hip is over the thigh's middle a little below the
-            // crotch, clear of where the legs join the body.
-            const Vec3d thigh = LegAt(side, crotchZ - 0.04 * height_);
-            const Vec3d hip(thigh.x, thigh.y, crotchZ + 1.6 * scale_);
-            // The ankle under the shin, its line carried down past the top of the foot.
-            const Vec3d shinLow = LegAt(side, low_.z + 0.10 * height_);
-            const Vec3d shinHigh = LegAt(side, low_.z + 0.18 * height_);
-            const double t = (ankleZ - shinLow.z) / (shinHigh.z - shinLow.z);
-            Vec3d ankle = shinLow + (shinHigh - shinLow) * t;
-            ankle.z = ankleZ;
-
-            // The knee where the leg bends, or at its proportion along it.
+            Vec3d hip, ankle, knee;
             const double thighShare = DefaultBoneLengths[leg.thighBone] /
                                       (DefaultBoneLengths[leg.thighBone] + DefaultBoneLengths[leg.calfBone]);
-            const Vec3d straight = hip + (ankle - hip) * thighShare;
-            Vec3d knee = LegAt(side, straight.z);
-            double bend = 0;
-            Vec3d bentAside;
-            const Vec3d axis = Normalize(ankle - hip);
-            for (double f = 0.3; f <= 0.7; f += 0.02) {
-                const Vec3d p = LegAt(side, hip.z + (ankle.z - hip.z) * f);
-                const Vec3d off = (p - hip) - axis * Dot(p - hip, axis);
-                if (Length(off) > bend) {
-                    bend = Length(off);
-                    bentAside = off;
-                    if (bend > kClearBend * height_)
-                        knee = p;
+            if (scan_->legsSplit) {
+                // Across, the hip is over the thigh's middle a little below
+                // the crotch, clear of where the legs join the body.
+                const Vec3d thigh = LegAt(side, crotchZ - 0.04 * height_);
+                hip = {thigh.x, thigh.y, crotchZ + 1.6 * scale_};
+                // The ankle under the shin, its line carried down past the
+                // top of the foot.
+                const Vec3d shinLow = LegAt(side, low_.z + 0.10 * height_);
+                const Vec3d shinHigh = LegAt(side, low_.z + 0.18 * height_);
+                const double t = (ankleZ - shinLow.z) / (shinHigh.z - shinLow.z);
+                ankle = shinLow + (shinHigh - shinLow) * t;
+                ankle.z = ankleZ;
+
+                // The knee where the leg bends, or at its proportion along it.
+                const Vec3d straight = hip + (ankle - hip) * thighShare;
+                knee = LegAt(side, straight.z);
+                double bend = 0;
+                Vec3d bentAside;
+                const Vec3d axis = Normalize(ankle - hip);
+                for (double f = 0.3; f <= 0.7; f += 0.02) {
+                    const Vec3d p = LegAt(side, hip.z + (ankle.z - hip.z) * f);
+                    const Vec3d off = (p - hip) - axis * Dot(p - hip, axis);
+                    if (Length(off) > bend) {
+                        bend = Length(off);
+                        bentAside = off;
+                        if (bend > kClearBend * height_)
+                            knee = p;
+                    }
                 }
+                // Knees bend forwards.
+                if (bend > kClearBend * height_)
+                    facingVotes_ += std::clamp(bentAside.x / (kClearBend * height_), -2.0, 2.0);
+            } else {
+                // Legs that cannot be told apart (joined, under a long
+                // skirt): straight from the hips, the skeleton's width apart,
+                // to the middle of each half of the footprint.
+                const Vec3d pelvis = TrunkAt(crotchZ);
+                const double outward = side == 0 ? 1.0 : -1.0;
+                hip = {pelvis.x, pelvis.y + outward * kHipOut * scale_, crotchZ + 1.6 * scale_};
+                ankle = {hip.x, hip.y, ankleZ};
+                if (const auto foot = FootprintCentre(side, pelvis.y))
+                    ankle = {foot->x - kHeelToMiddle * DefaultBoneLengths[leg.footBone] * scale_, foot->y, ankleZ};
+                knee = hip + (ankle - hip) * thighShare;
             }
-            // Knees bend forwards.
-            if (bend > kClearBend * height_)
-                facingVotes_ += std::clamp(bentAside.x / (kClearBend * height_), -2.0, 2.0);
 
             // The toes: over the sole, as far along the foot as it reaches.
             Vec3d footCentre;
