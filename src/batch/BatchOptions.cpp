@@ -273,7 +273,7 @@ std::string ParseBatchArguments(const std::vector<std::string>& args, BatchOptio
 const char* BatchUsage()
 {
     return "usage: vardelin-batch [--startup-dir DIR] OPERATION...\n"
-           "  e.g. vardelin-batch --open character.obj --select-all --guess-bindings --make-poseable \\\n"
+           "  e.g. vardelin-batch --open character.obj --rig \\\n"
            "                      --export character.fm --poses walk.spz\n"
            "Try 'vardelin-batch --help' for every option.\n";
 }
@@ -299,6 +299,13 @@ Settings
       Default: --no.
       $ vardelin-batch --yes --save-pose poses.spz --pose stand
       $ vardelin-batch --open a.obj --no --load-bindings a.bnd --make-poseable
+  --handedness left|right
+      Which kind of tool the model file of later fits comes from. A
+      right-handed model shows mirrored here, and the fit mirrors it back
+      (Flip Y) so that the character's own left is the skeleton's left.
+      Default: from the file's type (.x left-handed, .obj, .3ds, .md2 and
+      the others right-handed).
+      $ vardelin-batch --open exported.obj --handedness left --rig --info
 
 Operations
   --open FILE [--frame NAME]
@@ -336,6 +343,30 @@ Operations
   --make-poseable
       Model > Make Poseable: cuts one body part per bone out of the model.
       $ vardelin-batch --open a.obj --load-bindings a.bnd --make-poseable
+  --fit-skeleton
+      Skeleton > Fit To Model: places every joint inside the model. A model
+      that does not stand upright along +z facing the front view is first
+      turned with the model transforms (Rotate X/Y/Z), and a right-handed
+      one mirrored (Flip Y); the output says what was done, and which
+      landmarks had to be estimated from the skeleton's proportions.
+      $ vardelin-batch --open sydney.md2 --frame stand1 --fit-skeleton --info
+  --bind-remaining
+      Skeleton > Bind Remaining: binds every selected triangle that no bone
+      claimed to the bone of its neighbours, and loose pieces (wings, hair,
+      eyes) whole to the nearest bone.
+      $ vardelin-batch --open a.obj --select-all --guess-bindings \
+                       --bind-remaining --make-poseable
+  --rig
+      The whole rigging in one step: --fit-skeleton, --select-all,
+      --guess-bindings, --bind-remaining and --make-poseable.
+      $ vardelin-batch --open sydney.md2 --frame stand1 --rig \
+                       --export sydney.fm --poses mocap.spz
+  --save-obj FILE
+      Writes the model as it now stands (turned, mirrored, moved) as a
+      Wavefront OBJ: its vertices in their order, texture coordinates,
+      triangles and groups.
+      $ vardelin-batch --open sydney.md2 --frame stand1 --fit-skeleton \
+                       --save-obj sydney-upright.obj
   --mesh-nodes HEXMASK
       Skeleton > Mesh Nodes: bit n switches mesh node n on (0 torso ...
       15 head); FFFF is every node.

@@ -54,6 +54,22 @@ TEST(BatchOptions, StepsKeepTheirOrderAndModifiers)
     EXPECT_EQ(options.startupDirectory, "");
 }
 
+TEST(BatchOptions, RiggingStepsAndTheHandednessTheyUse)
+{
+    BatchOptions options = Parse({"--open", "a.obj", "--handedness", "left", "--fit-skeleton", "--save-obj", "up.obj",
+                                  "--handedness", "right", "--rig", "--bind-remaining"});
+    const std::vector<BatchStepKind> kinds = {BatchStepKind::Open,       BatchStepKind::Handedness,
+                                              BatchStepKind::FitSkeleton, BatchStepKind::SaveObj,
+                                              BatchStepKind::Handedness, BatchStepKind::Rig,
+                                              BatchStepKind::BindRemaining};
+    ASSERT_EQ(options.steps.size(), kinds.size());
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        EXPECT_EQ(options.steps[i].kind, kinds[i]) << "step " << i;
+    EXPECT_FALSE(options.steps[1].on);  // left
+    EXPECT_EQ(options.steps[3].file, "up.obj");
+    EXPECT_TRUE(options.steps[4].on);  // right
+}
+
 TEST(BatchOptions, OptionalModifiersMayBeLeftOut)
 {
     BatchOptions options = Parse({"--open", "a.obj", "--load-pose", "one.spz", "--export", "a.fm", "--mesh-nodes", "ffff"});
@@ -105,6 +121,9 @@ TEST(BatchOptions, BadArgumentsAreNamed)
         {{"--export", "a.fm", "--poses", "a.spz", "--poses", "b.spz"}, "--poses is given twice for one --export"},
         {{"--startup-dir", "/nonexistent/vardelin"}, "--startup-dir: '/nonexistent/vardelin' is not a directory"},
         {{"--startup-dir", ".", "--startup-dir", ".", "--info"}, "--startup-dir is given twice"},
+        {{"--handedness", "up"}, "--handedness takes left or right, not 'up'"},
+        {{"--handedness"}, "--handedness needs left or right"},
+        {{"--save-obj"}, "--save-obj needs a file name"},
     };
     for (const Case& c : cases) {
         BatchOptions options;

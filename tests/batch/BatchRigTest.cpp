@@ -1,0 +1,105 @@
+// Real characters rigged in one step: --rig fits the skeleton (turning and
+// mirroring the model as it needs), binds every triangle and makes the
+// model poseable; the export then animates it and fmtoobj reads it back.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "BatchPrograms.h"
+#include "ScratchFiles.h"
+
+namespace {
+
+const std::string kModels = "/usr/share/assimp/models";
+const std::string kMocap = (batchtest::kSamples / "mocap.spz").string();
+
+bool Has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// Counts the lines of an .obj file that start with `keyword` and a blank.
+int CountLines(const std::string& path, const std::string& keyword)
+{
+    std::ifstream in(path);
+    int count = 0;
+    for (std::string line; std::getline(in, line);)
+        count += line.rfind(keyword + " ", 0) == 0;
+    return count;
+}
+
+}  // namespace
+
+TEST(BatchRig, RigsAndAnimatesRealCharactersAsTheirFilesHoldThem)
+{
+    struct Case {
+        const char* file;
+        const char* frame;
+        const char* fitted;  // the fit's closing line
+    };
+    for (const Case& c : {Case{"MD2/sydney.md2", "stand1", "Skeleton fitted to a body 54.3"},
+                          Case{"MD2/faerie.md2", "stand01", "estimated from proportions: legs."}}) {
+        ScratchDirectory dir;
+        const batchtest::ProgramResult run = batchtest::RunBatchProgram(
+            {"--startup-dir", dir.Path().string(), "--open", kModels + "/" + c.file, "--frame", c.frame, "--rig",
+             "--export", "rigged.fm", "--poses", kMocap},
+            dir.Path());
+        ASSERT_EQ(run.exitCode, 0) << c.file << ": " << run.err;
+        EXPECT_EQ(run.err, "");
+        // The file's character faces away from the front view and comes from
+        // a right-handed tool.
+        EXPECT_TRUE(Has(run.out, "Turned the model upright facing the front view (Rotate Z, Rotate Z): it stood "
+                                 "along +z facing +x."))
+            << run.out;
+        EXPECT_TRUE(Has(run.out, "Mirrored the model (Flip Y)")) << c.file;
+        EXPECT_TRUE(Has(run.out, c.fitted)) << c.file;
+        EXPECT_TRUE(Has(run.out, "Generation compete.")) << c.file;
+        EXPECT_TRUE(Has(run.out, "Flex model generated in 'rigged.fm'")) << c.file;
+
+        const batchtest::ProgramResult convert =
+            batchtest::RunProgram(batchtest::kFmToObjProgram, {"/f", "walk9", "rigged.fm"}, dir.Path());
+        ASSERT_EQ(convert.exitCode, 0) << convert.out;
+        EXPECT_TRUE(Has(convert.out, "48 animation frames")) << convert.out;
+    }
+}
+
+// --save-obj writes the model as it stands after the turn and the mirror:
+// opened again, the same vertices in the same order, triangles, texture
+// coordinates and groups; and the fit of the saved model needs no turn.
+TEST(BatchRig, SavesTheTurnedModelAsWavefrontObj)
+{
+    ScratchDirectory dir;
+    const std::string sydney = kModels + "/MD2/sydney.md2";
+    const batchtest::ProgramResult run = batchtest::RunBatchProgram(
+        {"--open", sydney, "--frame", "stand1", "--fit-skeleton", "--save-obj", "upright.obj", "--info"}, dir.Path());
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_TRUE(Has(run.out, "Saved the model as it stands to 'upright.obj'.")) << run.out;
+    EXPECT_EQ(CountLines(dir.File("upright.obj"), "v"), 342);
+    EXPECT_EQ(CountLines(dir.File("upright.obj"), "f"), 679);
+    EXPECT_GT(CountLines(dir.File("upright.obj"), "vt"), 0);
+    EXPECT_EQ(CountLines(dir.File("upright.obj"), "g"), 1);
+
+    const batchtest::ProgramResult again = batchtest::RunBatchProgram(
+        {"--open", "upright.obj", "--handedness", "left", "--fit-skeleton", "--info"}, dir.Path());
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_FALSE(Has(again.out, "Turned the model")) << again.out;
+    EXPECT_FALSE(Has(again.out, "Mirrored the model")) << again.out;
+    // Same vertices, same joints.
+    auto infoLines = [](const std::string& out, const std::string& prefix) {
+        std::vector<std::string> lines;
+        for (const std::string& line : Lines(out))
+            if (line.rfind(prefix, 0) == 0)
+                lines.push_back(line);
+        return lines;
+    };
+    EXPECT_EQ(infoLines(again.out, "vertices: "), infoLines(run.out, "vertices: "));
+    EXPECT_EQ(infoLines(again.out, "joint "), infoLines(run.out, "joint "));
+
+    const batchtest::ProgramResult cube =
+        batchtest::RunBatchProgram({"--open", kModels + "/OBJ/box.obj", "--fit-skeleton"}, dir.Path());
+    EXPECT_EQ(cube.exitCode, 1);
+    EXPECT_TRUE(Has(cube.err, "Can't fit the skeleton to this model: ")) << cube.err;
+}
