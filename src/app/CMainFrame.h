@@ -190,6 +190,9 @@ public:
     void ApplyModelTransform(ModelTransform transform);
     // Reverses every triangle's winding when the model is inside out.
     void TurnTrianglesOutward();
+    // Moves the camera back along its line of sight until a fitted figure
+    // of this height shows whole, when the camera views would not show it.
+    void ShowWholeModel(double height);
 
     // Export: a null pose file makes the user pick one.
     void Export(const std::string* poseFile);

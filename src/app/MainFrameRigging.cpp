@@ -30,24 +30,30 @@ std::string JoinTransforms(const std::vector<ModelTransform>& transforms)
     return text;
 }
 
-std::string AxisName(const Vec3d& v)
-{
-    if (v.x != 0)
-        return v.x > 0 ? "+x" : "-x";
-    if (v.y != 0)
-        return v.y > 0 ? "+y" : "-y";
-    return v.z > 0 ? "+z" : "-z";
-}
-
-// Which way the model's up and front pointed before the turn.
-std::string Before(const AxisTurn& turn)
+// How the model stands before the turn, in the present or the past tense.
+std::string Stance(const AxisTurn& turn, bool past)
 {
     AxisTurn back;
     for (int i = 0; i < 3; ++i) {
         back.from[turn.from[i]] = i;
         back.sign[turn.from[i]] = turn.sign[i];
     }
-    return "it stood along " + AxisName(back.Apply({0, 0, 1})) + " facing " + AxisName(back.Apply({-1, 0, 0}));
+    const Vec3d up = back.Apply({0, 0, 1}), front = back.Apply({-1, 0, 0});
+    if (up.z > 0) {
+        if (front.x > 0)
+            return past ? "it faced away from the front view" : "faces away from the front view";
+        // Screen right in the front view is +y.
+        if (front.y > 0)
+            return past ? "it faced right in the front view" : "faces right in the front view";
+        return past ? "it faced left in the front view" : "faces left in the front view";
+    }
+    if (up.z < 0)
+        return past ? "it stood upside down" : "stands upside down";
+    if (front.z > 0)
+        return past ? "it lay on its back" : "lies on its back";
+    if (front.z < 0)
+        return past ? "it lay face down" : "lies face down";
+    return past ? "it lay on its side" : "lies on its side";
 }
 
 }  // namespace
@@ -101,8 +107,8 @@ bool CMainFrame::FitSkeletonToModel(const FitRequest& request)
     AxisTurn rotation = mirror ? flipAcross.After(fit.turn) : fit.turn;
     std::vector<ModelTransform> turns = TransformsFor(rotation);
     if (request.ask && !turns.empty() &&
-        !host.AskYesNo("The model does not stand upright facing the front view (" + Before(fit.turn) +
-                       "). Turn it (" + JoinTransforms(turns) + ") before fitting the skeleton?")) {
+        !host.AskYesNo("The model " + Stance(rotation, false) + ". Turn it upright to face the front view (" +
+                       JoinTransforms(turns) + ") before fitting the skeleton?")) {
         LogLine("Fit To Model cancelled; the model and the skeleton are as they were.");
         return false;
     }
@@ -121,11 +127,10 @@ bool CMainFrame::FitSkeletonToModel(const FitRequest& request)
     }
 
     if (!turns.empty()) {
-        const std::string before = Before(rotation);
         for (ModelTransform transform : turns)
             ApplyModelTransform(transform);
-        LogLine("Turned the model upright facing the front view (%s): %s.", JoinTransforms(turns).c_str(),
-                before.c_str());
+        LogLine("Turned the model upright to face the front view (%s): %s.", JoinTransforms(turns).c_str(),
+                Stance(rotation, true).c_str());
     }
     if (mirror) {
         ApplyModelTransform(ModelTransform::FlipY);
@@ -136,6 +141,7 @@ bool CMainFrame::FitSkeletonToModel(const FitRequest& request)
 
     TurnTrianglesOutward();
     PlaceJoints(model, fit.joints);
+    ShowWholeModel(fit.height);
     std::string estimated;
     for (const std::string& landmark : fit.estimated)
         estimated += (estimated.empty() ? "" : ", ") + landmark;
@@ -146,6 +152,23 @@ bool CMainFrame::FitSkeletonToModel(const FitRequest& request)
                 estimated.c_str());
     host.RefreshView();
     return true;
+}
+
+void CMainFrame::ShowWholeModel(double height)
+{
+    // The camera views stand 100 units from the origin and show about as
+    // much from top to bottom: a figure far smaller or larger than that is
+    // brought into view from where the camera looks now.
+    if (!scene || (height >= 20 && height <= 90))
+        return;
+    Vec3d low, high;
+    if (!TriangleSoup::FromMesh(model.importedModel.mesh).Bounds(low, high))
+        return;
+    Vector3 direction, up;
+    scene->Camera().GetOrientation(scene.get(), direction, up);
+    const Vec3d centre = (low + high) * 0.5;
+    scene->SetCameraPosition((centre - Normalize(Vec3d(direction)) * (1.3 * height)).ToFloat());
+    LogLine("Moved the camera to show the whole model.");
 }
 
 void CMainFrame::TurnTrianglesOutward()

@@ -82,8 +82,8 @@ TEST_F(MainFrameRigging, TurnsALyingModelUprightWhenTheUserAgreesAndFitsIt)
     frame->OnCommand(ID_SKELETON_FIT_TO_MODEL);
     ASSERT_EQ(host.questions.size(), 1u);
     EXPECT_EQ(host.questions[0],
-              "The model does not stand upright facing the front view (it stood along -x facing +z). Turn it "
-              "(Rotate Y, Rotate X, Rotate X) before fitting the skeleton?");
+              "The model lies on its back. Turn it upright to face the front view (Rotate Y, Rotate X, Rotate X) "
+              "before fitting the skeleton?");
     EXPECT_EQ(Joints(), before);
     EXPECT_EQ(Vertices(), lying);
     EXPECT_EQ(host.LastStatus(), "Fit To Model cancelled; the model and the skeleton are as they were.");
@@ -119,6 +119,27 @@ TEST_F(MainFrameRigging, OffersToMirrorARightHandedModel)
         EXPECT_GT(TriangleSoup::FromMesh(Mesh()).SignedVolume(), 0);
         EXPECT_EQ(frame->modelMirrored, mirror ? 1 : 0);
     }
+}
+
+// A figure far larger than the camera views show is brought into view.
+TEST_F(MainFrameRigging, BringsAHugeFigureIntoView)
+{
+    const double scale = 500.0 / character.height;
+    auto mesh = std::make_unique<ModelMesh>(*character.mesh);
+    for (int v = 0; v < mesh->vertexCount; ++v)
+        mesh->vertices[v] = (Vec3d(mesh->vertices[v]) * scale).ToFloat();
+    ShowMesh(*mesh);
+    frame->modelPath = "giant.x";
+    ASSERT_TRUE(frame->FitSkeletonToModel({false, CMainFrame::Handedness::FromFile}));
+    // Back along the front view's line of sight from the middle of the model.
+    Vec3d low, high;
+    ASSERT_TRUE(TriangleSoup::FromMesh(Mesh()).Bounds(low, high));
+    const Vec3d camera = frame->scene->Camera().GetPosition(frame->scene.get());
+    const Vec3d centre = (low + high) * 0.5;
+    EXPECT_NEAR(camera.x, centre.x - 1.3 * 500, 5);
+    EXPECT_NEAR(camera.y, centre.y, 0.01);
+    EXPECT_NEAR(camera.z, centre.z, 0.01);
+    EXPECT_EQ(host.statusLines[host.statusLines.size() - 2], "Moved the camera to show the whole model.");
 }
 
 TEST_F(MainFrameRigging, SaysWhyAModelCannotBeFittedAndLeavesTheSkeletonAlone)

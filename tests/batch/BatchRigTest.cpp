@@ -51,8 +51,8 @@ TEST(BatchRig, RigsAndAnimatesRealCharactersAsTheirFilesHoldThem)
         EXPECT_EQ(run.err, "");
         // The file's character faces away from the front view and comes from
         // a right-handed tool.
-        EXPECT_TRUE(Has(run.out, "Turned the model upright facing the front view (Rotate Z, Rotate Z): it stood "
-                                 "along +z facing +x."))
+        EXPECT_TRUE(Has(run.out, "Turned the model upright to face the front view (Rotate Z, Rotate Z): it faced "
+                                 "away from the front view."))
             << run.out;
         EXPECT_TRUE(Has(run.out, "Mirrored the model (Flip Y)")) << c.file;
         EXPECT_TRUE(Has(run.out, c.fitted)) << c.file;
