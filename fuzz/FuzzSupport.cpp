@@ -1,6 +1,7 @@
 #include "FuzzSupport.h"
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -103,6 +104,80 @@ void RequireEmptyMesh(const ModelMesh& mesh)
 {
     Require(mesh.vertexCount == 0 && mesh.triangleCount == 0 && mesh.texCoordCount == 0 && mesh.groupCount == 0,
             "a failed read leaves the mesh empty");
+}
+
+namespace {
+
+class Input {
+public:
+    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+
+    std::size_t Left() const { return size_ - at_; }
+    std::uint8_t U8() { return at_ < size_ ? data_[at_++] : 0; }
+    std::uint16_t U16()
+    {
+        std::uint16_t low = U8();
+        return static_cast<std::uint16_t>(low | (U8() << 8));
+    }
+    float F32()
+    {
+        std::uint32_t bits = U16();
+        bits |= std::uint32_t{U16()} << 16;
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+}  // namespace
+
+std::uint8_t DecodeMesh(const std::uint8_t* data, std::size_t size, ModelMesh& mesh)
+{
+    Input in(data, size);
+    const std::uint8_t flags = in.U8();
+    const bool rawPositions = flags & 1;
+    const bool texCoords = flags & 2;
+    const std::size_t vertexBytes = rawPositions ? 12 : 3;
+    int vertexCount = in.U16() % (MaxMeshVertices + 1);
+    int triangleCount = in.U16() % (MaxMeshTriangles + 1);
+    if (static_cast<std::size_t>(vertexCount) > in.Left() / vertexBytes)
+        vertexCount = static_cast<int>(in.Left() / vertexBytes);
+    const std::size_t triangleBytes = in.Left() - vertexBytes * vertexCount;
+    if (static_cast<std::size_t>(triangleCount) > triangleBytes / 6)
+        triangleCount = static_cast<int>(triangleBytes / 6);
+
+    mesh.Reset();
+    mesh.vertexCount = vertexCount;
+    for (int v = 0; v < vertexCount; ++v) {
+        Vector3& p = mesh.vertices[v];
+        if (rawPositions) {
+            p.x = in.F32();
+            p.y = in.F32();
+            p.z = in.F32();
+        } else {
+            p.x = static_cast<std::int8_t>(in.U8()) * 0.25f;
+            p.y = static_cast<std::int8_t>(in.U8()) * 0.25f;
+            p.z = static_cast<std::int8_t>(in.U8()) * 0.25f;
+        }
+    }
+    mesh.triangleCount = triangleCount;
+    for (int t = 0; t < triangleCount; ++t) {
+        mesh.faces[4 * t] = 3;
+        mesh.texFaces[4 * t] = 3;
+        for (int k = 1; k <= 3; ++k) {
+            mesh.faces[4 * t + k] = static_cast<std::int16_t>(in.U16());
+            mesh.texFaces[4 * t + k] = 0;
+        }
+    }
+    mesh.faces[4 * triangleCount] = 0;
+    mesh.texFaces[4 * triangleCount] = 0;
+    mesh.texCoordCount = texCoords ? 1 : 0;
+    return flags;
 }
 
 }  // namespace fuzz

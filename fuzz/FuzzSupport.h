@@ -42,4 +42,20 @@ void RequireSoundMesh(const ModelMesh& mesh, bool textureFaces = true);
 // The state a failed reader leaves: every count 0.
 void RequireEmptyMesh(const ModelMesh& mesh);
 
+// Geometry made from arbitrary bytes, for the targets that work on a mesh:
+//
+//   byte 0      flags: bit 0 raw float32 positions (else small lattice
+//               positions, which make coplanar, touching and degenerate
+//               triangles likely), bit 1 the mesh brings texture coordinates;
+//               the other bits are the target's own
+//   bytes 1-2   vertex count, bytes 3-4 triangle count (little-endian,
+//               capped at the capacities and at what the input holds)
+//   then        the positions: 3 x float32 or 3 x int8 (in quarter units)
+//   then        the triangles: 3 x int16 vertex indices each, taken as they
+//               stand, so indices outside the vertices occur too
+//
+// Fills the mesh (reset first) with the vertices, triangles and, when bit 1
+// is set, one texture coordinate; answers the flags byte.
+std::uint8_t DecodeMesh(const std::uint8_t* data, std::size_t size, ModelMesh& mesh);
+
 }  // namespace fuzz

@@ -1,6 +1,6 @@
 // Writes small, valid files of every format the fuzz targets read, one folder
 // per format under the given directory, as starting points for the fuzzers:
-//   obj 3ds md2 fm x spz bnz bnd mesh
+//   obj 3ds md2 fm x spz bnz bnd mesh figure
 // Real-world files (the test fixtures, the shipped samples, third-party models)
 // are added to the corpora by scripts/fuzz.
 
@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include "flexmodel/PoseFile.h"
 #include "groups/BindingFile.h"
 #include "mesh/DirectXGeometry.h"
+#include "mesh/MeshReaders.h"
+#include "mesh/ModelMesh.h"
 #include "skeleton/BoneLengthFile.h"
 
 namespace {
@@ -211,6 +214,23 @@ void MeshSeeds()
     Write("mesh", "box.mesh", b.data);
 }
 
+// The shipped sample character in the layout of the Finalize target (raw
+// float positions), for the skeleton fit to start from a whole figure.
+void FigureSeeds()
+{
+    auto mesh = std::make_unique<ModelMesh>();
+    if (ReadObjFile(*mesh, VARDELIN_SAMPLE_CHARACTER) != 0)
+        return;
+    Bytes b;
+    b.U8(1).U16(static_cast<std::uint16_t>(mesh->vertexCount)).U16(static_cast<std::uint16_t>(mesh->triangleCount));
+    for (int v = 0; v < mesh->vertexCount; ++v)
+        b.F32(mesh->vertices[v].x).F32(mesh->vertices[v].y).F32(mesh->vertices[v].z);
+    for (int t = 0; t < mesh->triangleCount; ++t)
+        for (int k = 1; k <= 3; ++k)
+            b.I16(static_cast<std::int16_t>(mesh->faces[4 * t + k]));
+    Write("figure", "humanoid.mesh", b.data);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -229,5 +249,6 @@ int main(int argc, char** argv)
     BoneSeeds();
     BindingSeeds();
     MeshSeeds();
+    FigureSeeds();
     return 0;
 }

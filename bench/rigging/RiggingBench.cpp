@@ -14,7 +14,7 @@
 #include <utility>
 
 #include "HumanoidFamily.h"
-#include "kit/C3dScene.h"
+#include "SkeletonInScene.h"
 #include "rigging/BindRemaining.h"
 #include "rigging/PlaceJoints.h"
 #include "rigging/SkeletonFit.h"
@@ -92,25 +92,11 @@ void FitSkeleton(benchmark::State& state)
 }
 BENCHMARK(FitSkeleton)->Unit(benchmark::kMillisecond);
 
-class NoOwner : public ModelOwner {
-public:
-    void LogLine(const std::string&) override {}
-    void ShowMessage(const std::string&) override {}
-    bool AskYesNo(const std::string&) override { return true; }
-    void DetachGenerated() override {}
-    void AttachGeneratedShape(C3dShape*) override {}
-};
-
 // The guess on the fitted skeleton, then the rest bound.
 void BindRemaining(benchmark::State& state)
 {
-    C3dScene scene;
-    NoOwner owner;
-    auto model = std::make_unique<SkeletonModel>();
-    model->owner = &owner;
-    model->SetReferenceFrame(&scene);
-    model->BuildSkeleton();
-    model->HangShapes(scene);
+    SkeletonInScene skeleton;
+    SkeletonModel* model = skeleton.model.get();
     model->importedModel.mesh.Assign(Capacity());
     PlaceJoints(*model, ::FitSkeleton(TriangleSoup::FromMesh(Capacity()), 1).joints);
     TriangleSet all;
@@ -121,8 +107,8 @@ void BindRemaining(benchmark::State& state)
     std::array<TriangleSet, kBoneCount> guessed;
     for (int b = 0; b < kBoneCount; ++b) {
         const Bone& bone = model->bones[b];
-        segments[b] = {bone.IsActive(), bone.startJoint->Shape()->GetPosition(&scene),
-                       bone.endJoint->Shape()->GetPosition(&scene)};
+        segments[b] = {bone.IsActive(), skeleton.JointAt(BoneJointTable[b][0]),
+                       skeleton.JointAt(BoneJointTable[b][1])};
         guessed[b] = bone.boundTriangles;
     }
     int left = 0;

@@ -56,6 +56,26 @@ std::vector<Vec3d> Smoothed(const std::vector<Vec3d>& points)
     return out;
 }
 
+// Calls `visit` with the grid index of every cell of the trunk's pieces in
+// layers first..last that lies within `across` of the trunk's middle, left
+// to right.
+template <typename Visit>
+void ForTrunkCells(const BodyScan& scan, int first, int last, double across, Visit visit)
+{
+    const VoxelSolid& grid = scan.grid;
+    for (int z = first; z <= last; ++z) {
+        const LayerPiece* piece = scan.TrunkPieceAt(z);
+        if (!piece)
+            continue;
+        const auto centre = scan.TrunkCentre(z);
+        for (int k = 0; k < piece->area; ++k) {
+            const int cell = scan.layers.Cells(z)[piece->firstCell + k];
+            if (std::abs(cell / grid.nx + 0.5 - centre[1]) <= across)
+                visit(grid.Index(cell % grid.nx, cell / grid.nx, z));
+        }
+    }
+}
+
 // Whether a voxel of the whole solid belongs to the legs or the head: their
 // core or the skin around it.
 bool NextToClosed(const BodyScan& scan, int x, int y, int z)
@@ -103,33 +123,14 @@ std::array<ArmPath, 2> TraceArms(const BodyScan& scan, const VoxelSolid& solid)
     // through the trunk.
     const int waist = scan.trunkStart + static_cast<int>(0.5 * (scan.shoulderLine - scan.trunkStart));
     std::vector<std::uint8_t> belly(count, 0);
-    for (int z = scan.trunkStart; z < waist; ++z) {
-        const LayerPiece* piece = scan.TrunkPieceAt(z);
-        if (!piece)
-            continue;
-        const auto centre = scan.TrunkCentre(z);
-        for (int k = 0; k < piece->area; ++k) {
-            const int cell = scan.layers.Cells(z)[piece->firstCell + k];
-            if (std::abs(cell / grid.nx + 0.5 - centre[1]) <= scan.chestHalfWidth)
-                belly[grid.Index(cell % grid.nx, cell / grid.nx, z)] = 1;
-        }
-    }
-    const int low = waist;
+    ForTrunkCells(scan, scan.trunkStart, waist - 1, scan.chestHalfWidth, [&](int i) { belly[i] = 1; });
     const int high = scan.neck - static_cast<int>(0.1 * (scan.neck - scan.trunkStart));
-    for (int z = low; z <= high; ++z) {
-        const LayerPiece* piece = scan.TrunkPieceAt(z);
-        if (!piece)
-            continue;
-        const auto centre = scan.TrunkCentre(z);
-        for (int k = 0; k < piece->area; ++k) {
-            const int cell = scan.layers.Cells(z)[piece->firstCell + k];
-            const int i = grid.Index(cell % grid.nx, cell / grid.nx, z);
-            if (coreIndex[i] >= 0 && std::abs(cell / grid.nx + 0.5 - centre[1]) <= 0.5 * scan.chestHalfWidth) {
-                cost[coreIndex[i]] = 0.0f;
-                queue.push({0.0f, coreIndex[i]});
-            }
+    ForTrunkCells(scan, waist, high, 0.5 * scan.chestHalfWidth, [&](int i) {
+        if (coreIndex[i] >= 0) {
+            cost[coreIndex[i]] = 0.0f;
+            queue.push({0.0f, coreIndex[i]});
         }
-    }
+    });
 
     const std::vector<Step> steps = Neighbourhood();
     while (!queue.empty()) {

@@ -103,6 +103,23 @@ bool operator==(const AxisTurn& a, const AxisTurn& b)
     return true;
 }
 
+std::vector<AxisTurn> AllAxisTurns()
+{
+    std::vector<AxisTurn> rotations, mirrors;
+    const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    for (const auto& order : orders)
+        for (int signs = 0; signs < 8; ++signs) {
+            AxisTurn turn;
+            for (int i = 0; i < 3; ++i) {
+                turn.from[i] = order[i];
+                turn.sign[i] = (signs >> i) & 1 ? -1 : 1;
+            }
+            (turn.Determinant() > 0 ? rotations : mirrors).push_back(turn);
+        }
+    rotations.insert(rotations.end(), mirrors.begin(), mirrors.end());
+    return rotations;
+}
+
 std::vector<ModelTransform> TransformsFor(const AxisTurn& turn)
 {
     // Breadth first over the 48 turns, rotations tried before flips, so the

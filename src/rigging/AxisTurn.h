@@ -33,6 +33,9 @@ struct AxisTurn {
     friend bool operator==(const AxisTurn& a, const AxisTurn& b);
 };
 
+// All 48 turns: 24 rotations, then their 24 mirror images.
+std::vector<AxisTurn> AllAxisTurns();
+
 // The shortest list of whole-model transforms that, applied in order, turns
 // a model by `turn`.
 std::vector<ModelTransform> TransformsFor(const AxisTurn& turn);

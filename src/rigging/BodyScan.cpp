@@ -9,8 +9,10 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 // Where a body's crotch is, as a share of its height.
 constexpr double kCrotchHeight = 0.5;
-// A piece this much wider than the two legs below it is a skirt's hem.
+// A piece this much wider than the two legs below it, or this much larger,
+// is a skirt's hem (hips are only a little larger than two thighs).
 constexpr double kHemFlare = 1.3;
+constexpr double kHemArea = 2.0;
 // A layer where the trunk is this much wider than the chest has an arm (or
 // something held) joined to it.
 constexpr double kArmsJoinedWidth = 1.15;
@@ -98,7 +100,7 @@ bool BodyScan::Run(std::string& reason)
         const LayerPiece& legR = layers.Pieces(crotch - 1)[legTopPieces_[1]];
         const LayerPiece& above = layers.Pieces(crotch)[best];
         const int legsWide = std::max(legL.maxY, legR.maxY) - std::min(legL.minY, legR.minY) + 1;
-        if (above.maxY - above.minY + 1 > kHemFlare * legsWide) {
+        if (above.maxY - above.minY + 1 > kHemFlare * legsWide || above.area > kHemArea * (legL.area + legR.area)) {
             legsHidden = true;
             const int hidden = floor + Round(kCrotchHeight * Height());
             if (hidden > crotch) {

@@ -1,6 +1,7 @@
 #include "rigging/TriangleSoup.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "mesh/ModelMesh.h"
 
@@ -11,9 +12,13 @@ TriangleSoup TriangleSoup::FromMesh(const ModelMesh& mesh)
     soup.points.reserve(vertexCount);
     for (int v = 0; v < vertexCount; ++v)
         soup.points.emplace_back(mesh.vertices[v]);
+    auto finite = [&](int v) {
+        const Vector3& p = mesh.vertices[v];
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+    };
     for (int t = 0; t < mesh.SafeTriangleCount(); ++t) {
         int a = 0, b = 0, c = 0;
-        if (mesh.GetTriangle(t, a, b, c))
+        if (mesh.GetTriangle(t, a, b, c) && finite(a) && finite(b) && finite(c))
             soup.triangles.push_back({a, b, c});
     }
     return soup;

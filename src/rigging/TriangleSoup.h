@@ -13,8 +13,9 @@ struct TriangleSoup {
     std::vector<Vec3d> points;
     std::vector<std::array<int, 3>> triangles;
 
-    // The mesh's triangles whose three corners are vertices of the mesh, with
-    // every vertex of the mesh (unused ones are never looked at).
+    // The mesh's triangles whose three corners are vertices of the mesh at
+    // finite positions, with every vertex of the mesh (unused ones are never
+    // looked at).
     static TriangleSoup FromMesh(const ModelMesh& mesh);
 
     // Lowest and highest coordinates of the points that triangles use; false

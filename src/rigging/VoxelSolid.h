@@ -19,7 +19,7 @@ public:
     static constexpr int kMaxCells = 384;
     // Nor more than this many voxels in all, which keeps every pass over them
     // quick: the size grows for bulky models.
-    static constexpr double kMaxTotalCells = 600000;
+    static constexpr double kMaxTotalCells = 350000;
     static VoxelSolid Build(const TriangleSoup& soup, double size);
 
     int nx = 0, ny = 0, nz = 0;

@@ -99,7 +99,9 @@ TEST_F(MainFrameRigging, TurnsALyingModelUprightWhenTheUserAgreesAndFitsIt)
     for (int b = 0; b < kBoneCount; ++b)
         EXPECT_NEAR(frame->model.BoneLength(b),
                     Length(JointAt(BoneJointTable[b][1]) - JointAt(BoneJointTable[b][0])), 1e-3);
-    EXPECT_EQ(host.LastStatus().rfind("Skeleton fitted to a body 59.", 0), 0u) << host.LastStatus();
+    const std::string fitted = host.LastStatus();
+    EXPECT_EQ(fitted.rfind("Skeleton fitted to a body ", 0), 0u) << fitted;
+    EXPECT_NEAR(std::stod(fitted.substr(26)), character.height, 0.02 * character.height) << fitted;
 }
 
 // A model from a right-handed file is offered a mirror; the flip leaves its
@@ -136,7 +138,7 @@ TEST_F(MainFrameRigging, BringsAHugeFigureIntoView)
     ASSERT_TRUE(TriangleSoup::FromMesh(Mesh()).Bounds(low, high));
     const Vec3d camera = frame->scene->Camera().GetPosition(frame->scene.get());
     const Vec3d centre = (low + high) * 0.5;
-    EXPECT_NEAR(camera.x, centre.x - 1.3 * 500, 5);
+    EXPECT_NEAR(camera.x, centre.x - 1.3 * 500, 0.02 * 1.3 * 500);
     EXPECT_NEAR(camera.y, centre.y, 0.01);
     EXPECT_NEAR(camera.z, centre.z, 0.01);
     EXPECT_EQ(host.statusLines[host.statusLines.size() - 2], "Moved the camera to show the whole model.");

@@ -5,27 +5,6 @@
 
 #include "rigging/AxisTurn.h"
 
-namespace {
-
-// Every turn that maps axes onto axes, mirrors included.
-std::vector<AxisTurn> AllTurns()
-{
-    std::vector<AxisTurn> turns;
-    const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-    for (const auto& order : orders)
-        for (int signs = 0; signs < 8; ++signs) {
-            AxisTurn turn;
-            for (int i = 0; i < 3; ++i) {
-                turn.from[i] = order[i];
-                turn.sign[i] = (signs >> i) & 1 ? -1 : 1;
-            }
-            turns.push_back(turn);
-        }
-    return turns;
-}
-
-}  // namespace
-
 TEST(AxisTurn, EachTransformMovesAPointAsItsCommandDoes)
 {
     const Vec3d p(1, 2, 3);
@@ -44,7 +23,7 @@ TEST(AxisTurn, EachTransformMovesAPointAsItsCommandDoes)
 TEST(AxisTurn, EveryTurnIsReachedByTheShortestListOfTransforms)
 {
     int mirrors = 0;
-    for (const AxisTurn& turn : AllTurns()) {
+    for (const AxisTurn& turn : AllAxisTurns()) {
         const std::vector<ModelTransform> steps = TransformsFor(turn);
         AxisTurn done;
         int flips = 0;

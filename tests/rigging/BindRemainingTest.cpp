@@ -3,6 +3,7 @@
 #include <array>
 #include <memory>
 
+#include "MeshFixtures.h"
 #include "rigging/BindRemaining.h"
 
 namespace {
@@ -11,20 +12,17 @@ namespace {
 // x = q .. q + 1.
 void AddStrip(ModelMesh& mesh, int quads, double y)
 {
+    using meshfixtures::AddTriangle;
+    using meshfixtures::AddVertex;
     const int first = mesh.vertexCount;
     for (int q = 0; q <= quads; ++q) {
-        mesh.vertices[mesh.vertexCount++] = Vec3d(q, y, 0).ToFloat();
-        mesh.vertices[mesh.vertexCount++] = Vec3d(q, y + 1, 0).ToFloat();
+        AddVertex(mesh, Vec3d(q, y, 0).ToFloat());
+        AddVertex(mesh, Vec3d(q, y + 1, 0).ToFloat());
     }
     for (int q = 0; q < quads; ++q) {
         const int a = first + 2 * q, b = a + 1, c = a + 2, d = a + 3;
-        for (const auto& t : {std::array<int, 3>{a, c, d}, std::array<int, 3>{a, d, b}}) {
-            std::int32_t* f = mesh.faces + 4 * mesh.triangleCount++;
-            f[0] = 3;
-            f[1] = t[0];
-            f[2] = t[1];
-            f[3] = t[2];
-        }
+        AddTriangle(mesh, a, c, d);
+        AddTriangle(mesh, a, d, b);
     }
 }
 

@@ -1,25 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-#include <string>
-
 #include "HumanoidFamily.h"
-#include "kit/C3dScene.h"
+#include "SkeletonInScene.h"
 #include "rigging/PlaceJoints.h"
-#include "skeleton/SkeletonModel.h"
-
-namespace {
-
-class QuietOwner : public ModelOwner {
-public:
-    void LogLine(const std::string&) override {}
-    void ShowMessage(const std::string&) override {}
-    bool AskYesNo(const std::string&) override { return true; }
-    void DetachGenerated() override {}
-    void AttachGeneratedShape(C3dShape*) override {}
-};
-
-}  // namespace
 
 // The joints go where they were asked, through the skeleton's own moves: each
 // bone spans its joints with their distance as its length and an up at right
@@ -27,27 +10,23 @@ public:
 // from the result gives the same skeleton back.
 TEST(PlaceJoints, MovesEveryJointAsADragWouldAndKeepsTheSkeletonPoseable)
 {
-    C3dScene scene;
-    QuietOwner owner;
-    auto model = std::make_unique<SkeletonModel>();
-    model->owner = &owner;
-    model->SetReferenceFrame(&scene);
-    model->BuildSkeleton();
-    model->HangShapes(scene);
+    SkeletonInScene skeleton;
+    SkeletonModel* model = skeleton.model.get();
+    const C3dScene* scene = &skeleton.scene;
     model->SetRigidBones(1);
 
     const humanoidfamily::Character target =
         humanoidfamily::Build({"hanging arms, long legs", 1.1, 1.0, 1.0, 70.0, 8.0});
     PlaceJoints(*model, target.joints);
 
-    auto at = [&](int j) { return Vec3d(model->joints[j].Shape()->GetPosition(&scene)); };
+    auto at = [&](int j) { return skeleton.JointAt(j); };
     for (int j = 0; j < kJointCount; ++j)
         EXPECT_LT(Length(at(j) - target.joints[j]), 1e-3) << JointNames[j];
     for (int b = 0; b < kBoneCount; ++b) {
         const Vec3d from = at(BoneJointTable[b][0]), to = at(BoneJointTable[b][1]);
         EXPECT_NEAR(model->BoneLength(b), Length(to - from), 1e-3) << BoneNames[b];
         Vector3 direction, up;
-        model->bones[b].Shape()->GetOrientation(&scene, direction, up);
+        model->bones[b].Shape()->GetOrientation(scene, direction, up);
         EXPECT_NEAR(Dot(Normalize(Vec3d(up)), Normalize(to - from)), 0.0, 1e-3) << BoneNames[b];
     }
     EXPECT_EQ(model->rigidBones, 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -28,24 +29,6 @@ AxisTurn Inverse(const AxisTurn& turn)
         back.sign[turn.from[i]] = turn.sign[i];
     }
     return back;
-}
-
-// Every rotation that maps axes onto axes.
-std::vector<AxisTurn> Rotations()
-{
-    std::vector<AxisTurn> turns;
-    const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-    for (const auto& order : orders)
-        for (int signs = 0; signs < 8; ++signs) {
-            AxisTurn turn;
-            for (int i = 0; i < 3; ++i) {
-                turn.from[i] = order[i];
-                turn.sign[i] = (signs >> i) & 1 ? -1 : 1;
-            }
-            if (turn.Determinant() > 0)
-                turns.push_back(turn);
-        }
-    return turns;
 }
 
 // The largest distance of a fitted joint from its known place, as a share
@@ -82,8 +65,8 @@ TEST(SkeletonFit, FindsTheSampleCharactersJointsHoweverItIsTurned)
 {
     const Character sample = humanoidfamily::Build(Variant{"sample"});
     const double scales[3] = {1.8 / sample.height, 1.0, 500.0 / sample.height};
-    const std::vector<AxisTurn> rotations = Rotations();
-    ASSERT_EQ(rotations.size(), 24u);
+    const std::vector<AxisTurn> all = AllAxisTurns();
+    const std::vector<AxisTurn> rotations(all.begin(), all.begin() + 24);
     for (std::size_t r = 0; r < rotations.size(); ++r) {
         const bool mirrored = r % 2 == 1;
         const AxisTurn placed =
@@ -256,4 +239,28 @@ TEST(SkeletonFit, FitsRealCharactersInsideTheirBodies)
         EXPECT_LT(fit.joints[3].z - low.z, 0.06 * fit.height) << c.file;
         EXPECT_NEAR(fit.height, fit.joints[28].z - low.z, 0.01 * fit.height) << c.file;
     }
+}
+
+// A file can give a vertex no place at all (NaN, infinity): its triangles are
+// left out, and the rest fits as it would alone.
+TEST(SkeletonFit, LeavesOutTrianglesWithCornersAtNoPlace)
+{
+    const Character sample = humanoidfamily::Build(Variant{"sample"});
+    auto mesh = std::make_unique<ModelMesh>(*sample.mesh);
+    const int nowhere = mesh->vertexCount++, infinite = mesh->vertexCount++;
+    mesh->vertices[nowhere] = {std::nanf(""), 0, 0};
+    mesh->vertices[infinite] = {0, std::numeric_limits<float>::infinity(), 0};
+    for (int bad : {nowhere, infinite}) {
+        std::int32_t* f = mesh->faces + 4 * mesh->triangleCount++;
+        f[0] = 3;
+        f[1] = 0;
+        f[2] = 1;
+        f[3] = bad;
+    }
+    const TriangleSoup soup = SoupOf(*mesh);
+    EXPECT_EQ(soup.triangles.size(), static_cast<std::size_t>(sample.mesh->triangleCount));
+    const SkeletonFit alone = FitSkeleton(SoupOf(*sample.mesh), 1), fit = FitSkeleton(soup, 1);
+    ASSERT_TRUE(fit.fitted) << fit.reason;
+    for (int j = 0; j < kJointCount; ++j)
+        EXPECT_EQ(fit.joints[j], alone.joints[j]) << JointNames[j];
 }
