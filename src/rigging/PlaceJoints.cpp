@@ -1,21 +1,6 @@
 #include "rigging/PlaceJoints.h"
 
-#include <cmath>
-
-namespace {
-
-// The shortest turn from unit vector a to unit vector b, applied to v.
-Vec3d CarryAlong(const Vec3d& a, const Vec3d& b, const Vec3d& v)
-{
-    const Vec3d axis = Cross(a, b);
-    const double sine = Length(axis), cosine = Dot(a, b);
-    if (sine < 1e-9)
-        return cosine > 0 ? v : -v;
-    const Vec3d k = axis * (1.0 / sine);
-    return v * cosine + Cross(k, v) * sine + k * (Dot(k, v) * (1 - cosine));
-}
-
-}  // namespace
+#include "rigging/ShortestTurn.h"
 
 void PlaceJoints(SkeletonModel& model, const std::array<Vec3d, kJointCount>& target)
 {
@@ -49,7 +34,7 @@ void PlaceJoints(SkeletonModel& model, const std::array<Vec3d, kJointCount>& tar
             continue;
         const Vec3d from = bone.startJoint->Shape()->GetPosition(model.sceneFrame);
         const Vec3d to = bone.endJoint->Shape()->GetPosition(model.sceneFrame);
-        const Vec3d up = CarryAlong(startDirection[b], Normalize(to - from), startUp[b]);
+        const Vec3d up = TurnShortest(startDirection[b], Normalize(to - from), startUp[b]);
         model.UpdateBone(b, up.ToFloat());
     }
 }

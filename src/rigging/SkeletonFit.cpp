@@ -8,8 +8,8 @@
 #include "rigging/ArmTrace.h"
 #include "rigging/BodyOrientation.h"
 #include "rigging/BodyScan.h"
-#include "rigging/DistanceField.h"
 #include "rigging/LayerPieces.h"
+#include "rigging/ShortestTurn.h"
 #include "rigging/VoxelSolid.h"
 
 namespace {
@@ -69,24 +69,6 @@ Vec3d DefaultOffset(int j)
 {
     const Vector3& o = DefaultJointOffsets[j];
     return {-o.z, o.x, o.y};
-}
-
-// The rotation that turns unit vector a onto unit vector b the shortest way.
-Vec3d TurnShortest(const Vec3d& a, const Vec3d& b, const Vec3d& v)
-{
-    const Vec3d axis = Cross(a, b);
-    const double sine = Length(axis), cosine = Dot(a, b);
-    if (sine < 1e-9) {
-        if (cosine > 0)
-            return v;
-        // Half a turn about an axis across a.
-        const Vec3d helper = std::abs(a.x) < 0.9 ? Vec3d(1, 0, 0) : Vec3d(0, 0, 1);
-        const Vec3d k = Normalize(Cross(a, helper));
-        return k * (2 * Dot(k, v)) - v;
-    }
-    const Vec3d k = axis * (1.0 / sine);
-    // Rodrigues' formula.
-    return v * cosine + Cross(k, v) * sine + k * (Dot(k, v) * (1 - cosine));
 }
 
 // Arc-length walks along a polyline.
