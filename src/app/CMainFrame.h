@@ -188,7 +188,8 @@ public:
     CommandState UpdateModelPresent() const;
     // Runs the model transform's command.
     void ApplyModelTransform(ModelTransform transform);
-    // Reverses every triangle's winding when the model is inside out.
+    // Reverses every triangle's winding when the model is inside out. The
+    // mesh must hold the model as it stands in the scene.
     void TurnTrianglesOutward();
     // Moves the camera back along its line of sight until a fitted figure
     // of this height shows whole, when the camera views would not show it.
@@ -242,6 +243,9 @@ private:
     bool IsSelectionDecoration(const C3dFrame* frame) const;
     void StepBone(int step);
     void TransformModel(void (BodyElement::*change)());
+    // Replaces the model's shape by one built from its mesh, keeping its
+    // name, and hangs it into the scene selected.
+    void RebuildModelShape();
     void FlipModel(void (BodyElement::*flip)());
     void BuildSelectionBox();
     void BuildHitMarker();

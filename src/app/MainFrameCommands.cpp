@@ -94,16 +94,22 @@ void CMainFrame::TransformModel(void (BodyElement::*change)())
     bool wasSelected = selectedElement == imported.Shape();
     if (wasSelected)
         Select(nullptr);
-    // The vertices are read as they stand in the scene, changed about the
-    // scene's origin, and the new shape keeps the old one's name.
+    // The vertices are read as they stand in the scene and changed about the
+    // scene's origin.
     (imported.*change)();
-    std::string name = imported.Shape()->GetName();
+    RebuildModelShape();
+    if (wasSelected)
+        Select(imported.Shape());
+}
+
+void CMainFrame::RebuildModelShape()
+{
+    BodyElement& imported = model.importedModel;
+    const std::string name = imported.Shape()->GetName();
     DetachModel();
     imported.RebuildShape();
     imported.Shape()->SetName(name);
     AttachModelShape(nullptr);
-    if (wasSelected)
-        Select(imported.Shape());
 }
 
 void CMainFrame::OnRotateX() { TransformModel(&BodyElement::RotateMeshX); }

@@ -22,22 +22,26 @@ bool FileIsRightHanded(const std::string& path)
     return extension != ".x";
 }
 
-std::string JoinTransforms(const std::vector<ModelTransform>& transforms)
+std::string Joined(const std::vector<std::string>& items)
 {
     std::string text;
-    for (ModelTransform transform : transforms)
-        text += (text.empty() ? "" : ", ") + TransformName(transform);
+    for (const std::string& item : items)
+        text += (text.empty() ? "" : ", ") + item;
     return text;
+}
+
+std::string JoinTransforms(const std::vector<ModelTransform>& transforms)
+{
+    std::vector<std::string> names;
+    for (ModelTransform transform : transforms)
+        names.push_back(TransformName(transform));
+    return Joined(names);
 }
 
 // How the model stands before the turn, in the present or the past tense.
 std::string Stance(const AxisTurn& turn, bool past)
 {
-    AxisTurn back;
-    for (int i = 0; i < 3; ++i) {
-        back.from[turn.from[i]] = i;
-        back.sign[turn.from[i]] = turn.sign[i];
-    }
+    const AxisTurn back = turn.Inverse();
     const Vec3d up = back.Apply({0, 0, 1}), front = back.Apply({-1, 0, 0});
     if (up.z > 0) {
         if (front.x > 0)
@@ -139,12 +143,12 @@ bool CMainFrame::FitSkeletonToModel(const FitRequest& request)
                                                            : "it is right-handed");
     }
 
+    // The mesh holds the model as it stands: read at the start, and each
+    // transform rebuilt the shape from it.
     TurnTrianglesOutward();
     PlaceJoints(model, fit.joints);
     ShowWholeModel(fit.height);
-    std::string estimated;
-    for (const std::string& landmark : fit.estimated)
-        estimated += (estimated.empty() ? "" : ", ") + landmark;
+    const std::string estimated = Joined(fit.estimated);
     if (estimated.empty())
         LogLine("Skeleton fitted to a body %.4g units tall.", fit.height);
     else
@@ -174,7 +178,6 @@ void CMainFrame::ShowWholeModel(double height)
 void CMainFrame::TurnTrianglesOutward()
 {
     BodyElement& imported = model.importedModel;
-    imported.Shape()->ReadIntoMesh(imported.mesh, model.sceneFrame, false);
     if (TriangleSoup::FromMesh(imported.mesh).SignedVolume() >= 0)
         return;
     // Inside out (a mirror reverses every winding): the bindings' guess and
@@ -182,11 +185,7 @@ void CMainFrame::TurnTrianglesOutward()
     for (int t = 0; t < imported.mesh.SafeTriangleCount(); ++t)
         imported.mesh.FlipTriangle(t);
     const bool wasSelected = selectedElement == imported.Shape();
-    const std::string name = imported.Shape()->GetName();
-    DetachModel();
-    imported.RebuildShape();
-    imported.Shape()->SetName(name);
-    AttachModelShape(nullptr);
+    RebuildModelShape();
     if (!wasSelected)
         Select(nullptr);
     LogLine("Turned the model's triangles to face outward again.");

@@ -37,8 +37,10 @@ public:
     int Run(const BatchOptions& options);
 
 private:
-    // Runs one command of the command table; false (with the reason on
-    // standard error) when the command is not available.
+    // Whether a command of the command table can run now; when it cannot,
+    // the reason goes to standard error.
+    bool Available(const BatchStep& step, int id);
+    // Runs one command of the command table; false when it is not available.
     bool Command(const BatchStep& step, int id);
     bool Toggle(const BatchStep& step, int id, bool on);
     bool RunStep(const BatchStep& step);
@@ -90,12 +92,18 @@ int Pipeline::Run(const BatchOptions& options)
     return kBatchOk;
 }
 
+bool Pipeline::Available(const BatchStep& step, int id)
+{
+    if (frame_->UpdateCommand(id).enabled)
+        return true;
+    host_.Error(step.option + ": " + CommandName(id) + " is not available");
+    return false;
+}
+
 bool Pipeline::Command(const BatchStep& step, int id)
 {
-    if (!frame_->UpdateCommand(id).enabled) {
-        host_.Error(step.option + ": " + CommandName(id) + " is not available");
+    if (!Available(step, id))
         return false;
-    }
     frame_->OnCommand(id);
     return true;
 }
@@ -194,11 +202,7 @@ bool Pipeline::ConvertBvh(const BatchStep& step)
 
 bool Pipeline::FitSkeleton(const BatchStep& step)
 {
-    if (!frame_->UpdateCommand(ID_SKELETON_FIT_TO_MODEL).enabled) {
-        host_.Error(step.option + ": " + CommandName(ID_SKELETON_FIT_TO_MODEL) + " is not available");
-        return false;
-    }
-    return frame_->FitSkeletonToModel({false, handedness_});
+    return Available(step, ID_SKELETON_FIT_TO_MODEL) && frame_->FitSkeletonToModel({false, handedness_});
 }
 
 bool Pipeline::Rig(const BatchStep& step)

@@ -2,27 +2,26 @@
 
 #include <algorithm>
 #include <cstdarg>
-#include <cstdio>
 #include <string>
+
+#include "platform/TextFormat.h"
 
 namespace {
 
 void Append(std::vector<std::uint8_t>& out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-void Append(std::vector<std::uint8_t>& out, const char* format, ...)
-{
-    char line[160];
-    va_list args;
-    va_start(args, format);
-    int n = std::vsnprintf(line, sizeof line, format, args);
-    va_end(args);
-    if (n > 0)
-        out.insert(out.end(), line, line + std::min<int>(n, sizeof line - 1));
-}
-
 void AppendText(std::vector<std::uint8_t>& out, const std::string& text)
 {
     out.insert(out.end(), text.begin(), text.end());
+}
+
+// Every line it is given is far shorter than a formatted line's 255.
+void Append(std::vector<std::uint8_t>& out, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    AppendText(out, FormatLine(format, args));
+    va_end(args);
 }
 
 std::string ObjName(const std::string& name)

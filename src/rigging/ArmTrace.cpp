@@ -9,8 +9,6 @@
 
 namespace {
 
-// A voxel needs a face-neighbour ring of solid voxels to carry a path.
-constexpr std::int32_t kThick = 2;
 // How strongly a path keeps to the middle of a limb.
 constexpr double kCentring = 3.0;
 
@@ -32,7 +30,7 @@ std::vector<Step> Neighbourhood()
 
 Vec3d CellCentre(const VoxelSolid& grid, int i)
 {
-    const int x = i % grid.nx, y = (i / grid.nx) % grid.ny, z = i / (grid.nx * grid.ny);
+    const auto [x, y, z] = grid.Coordinates(i);
     return {x + 0.5, y + 0.5, z + 0.5};
 }
 
@@ -138,8 +136,7 @@ std::array<ArmPath, 2> TraceArms(const BodyScan& scan, const VoxelSolid& solid)
         queue.pop();
         if (c > cost[k])
             continue;
-        const int i = coreCell[k];
-        const int x = i % grid.nx, y = (i / grid.nx) % grid.ny, z = i / (grid.nx * grid.ny);
+        const auto [x, y, z] = grid.Coordinates(coreCell[k]);
         for (const Step& s : steps) {
             const int u = x + s.dx, v = y + s.dy, w = z + s.dz;
             if (!grid.Inside(u, v, w))
@@ -158,19 +155,25 @@ std::array<ArmPath, 2> TraceArms(const BodyScan& scan, const VoxelSolid& solid)
         }
     }
 
+    // The hand on each side: the reached voxel that lies out beside the
+    // trunk and farthest along a path from it.
+    std::array<int, 2> hands = {-1, -1};
+    for (std::size_t k = 0; k < coreCount; ++k) {
+        if (parent[k] < 0)
+            continue;
+        const Vec3d p = CellCentre(grid, coreCell[k]);
+        const double lateral = p.y - scan.TrunkCentre(static_cast<int>(p.z))[1];
+        const int side = lateral > 0 ? 0 : 1;
+        int& best = hands[side];
+        if (std::abs(lateral) >= 0.7 * scan.chestHalfWidth && (best < 0 || reach[k] > reach[best]))
+            best = static_cast<int>(k);
+    }
+
     std::array<ArmPath, 2> arms;
     std::vector<std::uint8_t> seen(count, 0);
     std::vector<int> touched;
     for (int side = 0; side < 2; ++side) {
-        int best = -1;
-        for (std::size_t k = 0; k < coreCount; ++k) {
-            if (parent[k] < 0 || (best >= 0 && reach[k] <= reach[best]))
-                continue;
-            const Vec3d p = CellCentre(grid, coreCell[k]);
-            const double lateral = p.y - scan.TrunkCentre(static_cast<int>(p.z))[1];
-            if ((side == 0 ? lateral : -lateral) >= 0.7 * scan.chestHalfWidth)
-                best = static_cast<int>(k);
-        }
+        const int best = hands[side];
         if (best < 0 || reach[best] < 0.12 * height)
             continue;
         std::vector<Vec3d> path;
@@ -202,7 +205,7 @@ std::array<ArmPath, 2> TraceArms(const BodyScan& scan, const VoxelSolid& solid)
             stack.pop_back();
             const Vec3d p = CellCentre(grid, i);
             reached.push_back({Dot(p - end, along), p});
-            const int x = i % grid.nx, y = (i / grid.nx) % grid.ny, z = i / (grid.nx * grid.ny);
+            const auto [x, y, z] = grid.Coordinates(i);
             for (const Step& s : steps) {
                 const int u = x + s.dx, v = y + s.dy, w = z + s.dz;
                 if (!solid.Solid(u, v, w))

@@ -80,6 +80,16 @@ AxisTurn AxisTurn::After(const AxisTurn& first) const
     return turn;
 }
 
+AxisTurn AxisTurn::Inverse() const
+{
+    AxisTurn back;
+    for (int i = 0; i < 3; ++i) {
+        back.from[from[i]] = i;
+        back.sign[from[i]] = sign[i];
+    }
+    return back;
+}
+
 int AxisTurn::Determinant() const
 {
     // The sign of the permutation times the product of the signs.

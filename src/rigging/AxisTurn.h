@@ -28,6 +28,8 @@ struct AxisTurn {
     Vec3d Apply(const Vec3d& p) const;
     // This turn after `first`.
     AxisTurn After(const AxisTurn& first) const;
+    // The turn that undoes this one.
+    AxisTurn Inverse() const;
     int Determinant() const;
     bool IsIdentity() const;
     friend bool operator==(const AxisTurn& a, const AxisTurn& b);

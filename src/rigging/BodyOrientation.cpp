@@ -48,28 +48,6 @@ VoxelSolid Transposed(const VoxelSolid& grid, const AxisTurn& turn)
     return out;
 }
 
-// The pieces of a layer that are more than a cut through a sheet.
-std::vector<int> Solid(const LayerPieces& layers, int z)
-{
-    std::vector<int> out;
-    const auto& pieces = layers.Pieces(z);
-    int total = 0;
-    for (const LayerPiece& piece : pieces)
-        total += piece.area;
-    for (int p = 0; p < static_cast<int>(pieces.size()); ++p)
-        if (pieces[p].interior >= 1 && pieces[p].area >= 0.04 * total)
-            out.push_back(p);
-    return out;
-}
-
-int Area(const LayerPieces& layers, int z)
-{
-    int total = 0;
-    for (const LayerPiece& piece : layers.Pieces(z))
-        total += piece.area;
-    return total;
-}
-
 // Scores the body standing with its feet at layer `floor` and its head
 // towards `top` (either may be the higher).
 EndScore Score(const LayerPieces& layers, int floor, int top)
@@ -82,14 +60,17 @@ EndScore Score(const LayerPieces& layers, int floor, int top)
     int looked = 0, split = 0;
     for (int z = at(0.04); dir * (at(0.30) - z) >= 0; z += dir) {
         ++looked;
-        std::vector<int> pieces = Solid(layers, z);
+        const auto& all = layers.Pieces(z);
+        std::vector<int> pieces;
+        for (int p = 0; p < static_cast<int>(all.size()); ++p)
+            if (layers.Significant(z, p))
+                pieces.push_back(p);
         if (pieces.size() < 2)
             continue;
-        const auto& all = layers.Pieces(z);
         std::sort(pieces.begin(), pieces.end(), [&](int a, int b) { return all[a].area > all[b].area; });
         const LayerPiece& a = all[pieces[0]];
         const LayerPiece& b = all[pieces[1]];
-        if (a.area > 4 * b.area || a.area + b.area < 0.75 * Area(layers, z))
+        if (a.area > 4 * b.area || a.area + b.area < 0.75 * layers.Area(z))
             continue;
         ++split;
         // From the piece with the lower x (or y) to the other.
@@ -114,14 +95,14 @@ EndScore Score(const LayerPieces& layers, int floor, int top)
 
     double best = 1e300;
     for (int z = at(0.65); dir * (at(0.92) - z) >= 0; z += dir) {
-        const int area = Area(layers, z);
+        const int area = layers.Area(z);
         if (area == 0)
             continue;
         int above = 0, below = 0;
         for (int u = z + dir; dir * (top - u) >= 0; u += dir)
-            above = std::max(above, Area(layers, u));
+            above = std::max(above, layers.Area(u));
         for (int u = z - dir, k = 0; k < span / 4 && dir * (u - floor) >= 0; u -= dir, ++k)
-            below = std::max(below, Area(layers, u));
+            below = std::max(below, layers.Area(u));
         if (above > 0 && below > 0)
             best = std::min(best, double(area) / std::min(above, below));
     }
@@ -131,7 +112,7 @@ EndScore Score(const LayerPieces& layers, int floor, int top)
     // above its middle.
     double moment = 0, mass = 0;
     for (int z = floor; dir * (top - z) >= 0; z += dir) {
-        const int area = Area(layers, z);
+        const int area = layers.Area(z);
         moment += area * (std::abs(z - floor) + 0.5) / span;
         mass += area;
     }
@@ -257,8 +238,6 @@ UpDirection FindUpDirection(const TriangleSoup& soup)
             result.found = true;
             result.axis = axis;
             result.sign = sign;
-            result.legsSeen = s.legs >= 0.3;
-            result.neckSeen = s.neck > 0;
             result.lateralAxis = LateralAxis(core, turn, s, body);
         }
     }

@@ -15,8 +15,6 @@ struct UpDirection {
     int axis = 2;         // 0, 1, 2: x, y, z of the soup
     int sign = 1;         // +1: the head lies towards +axis
     int lateralAxis = 1;  // the axis from the character's left to its right
-    bool legsSeen = false;
-    bool neckSeen = false;
 };
 
 UpDirection FindUpDirection(const TriangleSoup& soup);

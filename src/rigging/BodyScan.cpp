@@ -31,20 +31,6 @@ bool Contains(const std::vector<int>& list, int value)
 
 BodyScan::BodyScan(const VoxelSolid& solid, const LayerPieces& pieces) : grid(solid), layers(pieces) {}
 
-int BodyScan::LayerTotal(int z) const
-{
-    int total = 0;
-    for (const LayerPiece& piece : layers.Pieces(z))
-        total += piece.area;
-    return total;
-}
-
-bool BodyScan::SignificantPiece(int z, int p) const
-{
-    const LayerPiece& piece = layers.Pieces(z)[p];
-    return piece.area >= 4 && piece.interior >= 1 && piece.area >= 0.04 * LayerTotal(z);
-}
-
 bool BodyScan::Run(std::string& reason)
 {
     floor = -1;
@@ -119,7 +105,7 @@ bool BodyScan::Run(std::string& reason)
             const LayerPiece& piece = layers.Pieces(middle)[p];
             const bool across = piece.minY <= midY && piece.maxY + 1 >= midY;
             const double score = piece.area * (across ? 4.0 : 1.0);
-            if (SignificantPiece(middle, p) && score > bestScore) {
+            if (layers.Significant(middle, p) && score > bestScore) {
                 bestScore = score;
                 best = p;
             }
@@ -134,14 +120,14 @@ bool BodyScan::Run(std::string& reason)
         // have a centre line: from the piece under the trunk's centre, or
         // else the largest piece of the crotch layer.
         int crotchPiece = layers.PieceAt(Round(trunkCentres_.front()[0] - 0.5), Round(midY - 0.5), crotch);
-        for (int p = 0; crotchPiece < 0 && p < static_cast<int>(layers.Pieces(crotch).size()); ++p)
-            if (SignificantPiece(crotch, p))
-                crotchPiece = p;
-        for (int p = 0; p < static_cast<int>(layers.Pieces(crotch).size()); ++p)
-            if (crotchPiece >= 0 && SignificantPiece(crotch, p) &&
-                layers.Pieces(crotch)[p].area > layers.Pieces(crotch)[crotchPiece].area &&
-                layers.Pieces(crotch)[crotchPiece].area < 4)
-                crotchPiece = p;
+        if (crotchPiece < 0 || layers.Pieces(crotch)[crotchPiece].area < 4) {
+            for (int p = 0; p < static_cast<int>(layers.Pieces(crotch).size()); ++p) {
+                if (layers.Significant(crotch, p)) {
+                    crotchPiece = p;
+                    break;
+                }
+            }
+        }
         const std::vector<int> upper = trunkPiece;
         const auto upperCentres = trunkCentres_;
         const int upperStart = trunkStart, upperTop = trunkTop;
@@ -174,7 +160,7 @@ bool BodyScan::FindLegs()
         Split& s = split[z - floor];
         const std::vector<LayerPiece>& pieces = layers.Pieces(z);
         for (int p = 0; p < static_cast<int>(pieces.size()); ++p) {
-            if (!SignificantPiece(z, p))
+            if (!layers.Significant(z, p))
                 continue;
             int& side = pieces[p].cy + 0.5 > midY ? s.left : s.right;
             if (side < 0 || pieces[p].area > pieces[side].area)
@@ -216,19 +202,14 @@ bool BodyScan::FindLegs()
         return false;
     // Legs meet at the crotch; pieces that stay far apart up to where they
     // join the body are arms (a bust) or two figures.
-    {
-        const Split& last = split[bestEnd - floor];
-        const LayerPiece& l = layers.Pieces(bestEnd)[last.left];
-        const LayerPiece& r = layers.Pieces(bestEnd)[last.right];
-        const int gap = std::max(l.minY - r.maxY, r.minY - l.maxY) - 1;
-        if (gap > std::max(3.0, 0.06 * all))
-            return false;
-    }
-    crotch = bestEnd + 1;
     const Split& last = split[bestEnd - floor];
-    legTopPieces_ = {last.left, last.right};
     const LayerPiece& left = layers.Pieces(bestEnd)[last.left];
     const LayerPiece& right = layers.Pieces(bestEnd)[last.right];
+    const int gap = std::max(left.minY - right.maxY, right.minY - left.maxY) - 1;
+    if (gap > std::max(3.0, 0.06 * all))
+        return false;
+    crotch = bestEnd + 1;
+    legTopPieces_ = {last.left, last.right};
     legCentres.assign(crotch - floor, {{{kNaN, kNaN}, {kNaN, kNaN}}});
     TrackLegsDown(bestEnd, {{{last.left}, {last.right}}},
                   {{{left.cx + 0.5, left.cy + 0.5}, {right.cx + 0.5, right.cy + 0.5}}},
@@ -390,19 +371,22 @@ void BodyScan::FindNeckAndHead()
     };
     const int span = trunkTop - trunkStart;
     const int chest = trunkStart + Round(0.4 * span);
+    // For each layer, the largest area above it (to the top) and below it
+    // (down to the chest).
+    std::vector<int> above(span + 2, 0), below(span + 2, 0);
+    for (int z = trunkTop - 1; z >= trunkStart; --z)
+        above[z - trunkStart] = std::max(above[z + 1 - trunkStart], area(z + 1));
+    for (int z = chest + 1; z <= trunkTop; ++z)
+        below[z - trunkStart] = std::max(below[z - 1 - trunkStart], area(z - 1));
+    auto maxAbove = [&](int z) { return above[z - trunkStart]; };
+    auto maxBelow = [&](int z) { return below[z - trunkStart]; };
+
     double bestRatio = 1e300;
     int best = -1;
     for (int z = trunkStart + Round(0.5 * span); z <= trunkTop - 2; ++z) {
-        if (area(z) == 0)
+        if (area(z) == 0 || maxAbove(z) < 4 || maxBelow(z) == 0)
             continue;
-        int above = 0, below = 0;
-        for (int u = z + 1; u <= trunkTop; ++u)
-            above = std::max(above, area(u));
-        for (int u = chest; u < z; ++u)
-            below = std::max(below, area(u));
-        if (above < 4 || below == 0)
-            continue;
-        const double ratio = double(area(z)) / std::min(above, below);
+        const double ratio = double(area(z)) / std::min(maxAbove(z), maxBelow(z));
         if (ratio < bestRatio) {
             bestRatio = ratio;
             best = z;
@@ -413,12 +397,7 @@ void BodyScan::FindNeckAndHead()
         // No narrowing with a wider head above it: a head no wider than its
         // neck still sits on shoulders much wider than both.
         for (int z = trunkStart + Round(0.5 * span); z <= trunkTop - 2 && !neckFound; ++z) {
-            int below = 0, above = 0;
-            for (int u = chest; u < z; ++u)
-                below = std::max(below, area(u));
-            for (int u = z + 1; u <= trunkTop; ++u)
-                above = std::max(above, area(u));
-            if (area(z) > 0 && area(z) < 0.45 * below && above < 0.6 * below && above >= 4) {
+            if (area(z) > 0 && area(z) < 0.45 * maxBelow(z) && maxAbove(z) < 0.6 * maxBelow(z) && maxAbove(z) >= 4) {
                 int widest = z + 1;
                 for (int u = z + 1; u <= trunkTop; ++u)
                     if (area(u) > area(widest))

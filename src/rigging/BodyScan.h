@@ -70,7 +70,6 @@ public:
     std::array<double, 2> LegCentre(int side, int z) const;
 
 private:
-    bool SignificantPiece(int z, int p) const;
     bool FindLegs();
     // Follows both legs from a layer down to the floor, starting from the
     // given pieces, centres and half-widths (left to right).
@@ -80,7 +79,6 @@ private:
     bool TrackTrunk(int startLayer, int startPiece);
     void FindNeckAndHead();
     void MeasureChest();
-    int LayerTotal(int z) const;
 
     std::vector<std::array<double, 2>> trunkCentres_;
     std::array<int, 2> legTopPieces_{};  // the legs' pieces just below the crotch  // per trunk layer, arms left out

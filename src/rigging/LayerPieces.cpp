@@ -3,7 +3,7 @@
 #include <algorithm>
 
 LayerPieces::LayerPieces(const VoxelSolid& grid)
-    : nx_(grid.nx), ny_(grid.ny), layers_(grid.nz), cells_(grid.nz), labels_(grid.nz)
+    : nx_(grid.nx), ny_(grid.ny), layers_(grid.nz), cells_(grid.nz), areas_(grid.nz, 0), labels_(grid.nz)
 {
     const int layerSize = nx_ * ny_;
     std::vector<int> stack;
@@ -54,6 +54,7 @@ LayerPieces::LayerPieces(const VoxelSolid& grid)
             piece.cx = sx / piece.area;
             piece.cy = sy / piece.area;
             layers_[z].push_back(piece);
+            areas_[z] += piece.area;
         }
     }
 }
@@ -80,9 +81,10 @@ std::vector<int> LayerPieces::Overlaps(int z, int p, int z2) const
     return counts;
 }
 
-int LayerPieces::BestOverlap(int z, int p, int z2) const
+bool LayerPieces::Significant(int z, int p) const
 {
-    const std::vector<int> counts = Overlaps(z, p, z2);
-    auto best = std::max_element(counts.begin(), counts.end());
-    return best == counts.end() || *best == 0 ? -1 : static_cast<int>(best - counts.begin());
+    // A cell with its four neighbours in the piece makes an area of five at
+    // least: no smaller speck counts.
+    const LayerPiece& piece = layers_[z][p];
+    return piece.interior >= 1 && piece.area >= 0.04 * areas_[z];
 }

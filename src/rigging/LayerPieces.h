@@ -21,19 +21,22 @@ public:
 
     int LayerCount() const { return static_cast<int>(layers_.size()); }
     const std::vector<LayerPiece>& Pieces(int z) const { return layers_[z]; }
+    // All the cells of layer z.
+    int Area(int z) const { return areas_[z]; }
+    // Whether piece p of layer z is more than a cut through a sheet or a
+    // speck: it has an interior and a fair share of the layer's area.
+    bool Significant(int z, int p) const;
     // Cell indices within the layer (x + nx * y), grouped by piece.
     const std::vector<int>& Cells(int z) const { return cells_[z]; }
     // The piece of layer z that holds (x, y), or -1.
     int PieceAt(int x, int y, int z) const;
     // How many cells of piece p of layer z lie in each piece of layer z2.
     std::vector<int> Overlaps(int z, int p, int z2) const;
-    // The piece of layer z2 sharing the most cells with piece p of layer z,
-    // or -1 when none shares any.
-    int BestOverlap(int z, int p, int z2) const;
 
 private:
     int nx_ = 0, ny_ = 0;
     std::vector<std::vector<LayerPiece>> layers_;
     std::vector<std::vector<int>> cells_;
+    std::vector<int> areas_;
     std::vector<std::vector<int>> labels_;  // per layer, per cell: piece or -1
 };

@@ -71,6 +71,13 @@ Vec3d DefaultOffset(int j)
     return {-o.z, o.x, o.y};
 }
 
+// The part of p - origin across the unit vector `axis`: how far, and which
+// way, p lies aside from the line.
+Vec3d Aside(const Vec3d& p, const Vec3d& origin, const Vec3d& axis)
+{
+    return (p - origin) - axis * Dot(p - origin, axis);
+}
+
 // Arc-length walks along a polyline.
 double PathLength(const std::vector<Vec3d>& path, int from, int to)
 {
@@ -143,7 +150,7 @@ public:
             estimated_.push_back("neck");
         arms_ = TraceArms(*scan_, solid_);
 
-        headTopZ_ = grid_.origin.z + (scan_->headTop + 0.5) * grid_.size;
+        headTopZ_ = LayerZ(scan_->headTop + 0.5);
         height_ = headTopZ_ - low_.z;
         scale_ = height_ / kDefaultHeight;
         PlaceLegs();
@@ -160,6 +167,8 @@ public:
 
 private:
     Vec3d World(double cx, double cy, double cz) const { return grid_.origin + Vec3d(cx, cy, cz) * grid_.size; }
+    // The height of a layer coordinate (a layer's middle is at its index + 0.5).
+    double LayerZ(double layer) const { return grid_.origin.z + layer * grid_.size; }
     int LayerOf(double z) const { return std::clamp(grid_.CellZ(z), 0, grid_.nz - 1); }
     // The trunk's centre at a height, in world units.
     Vec3d TrunkAt(double z) const
@@ -197,24 +206,34 @@ private:
         return sum * (1.0 / count);
     }
 
+    // Calls visit(x, y, z, where) for every cell of the layers that touch
+    // the ground (the lowest 3% of the body).
+    template <typename Visit>
+    void ForSoleCells(Visit visit) const
+    {
+        for (int z = scan_->floor; z <= LayerOf(low_.z + 0.03 * height_); ++z) {
+            for (const LayerPiece& piece : layers_->Pieces(z)) {
+                for (int k = 0; k < piece.area; ++k) {
+                    const int cell = layers_->Cells(z)[piece.firstCell + k];
+                    const int x = cell % grid_.nx, y = cell / grid_.nx;
+                    visit(x, y, z, World(x + 0.5, y + 0.5, z + 0.5));
+                }
+            }
+        }
+    }
+
     // The middle of one side's half of what touches the ground (the
     // left half lies on +y of `across`).
     std::optional<Vec3d> FootprintCentre(int side, double across) const
     {
         Vec3d sum;
         int count = 0;
-        for (int z = scan_->floor; z <= LayerOf(low_.z + 0.03 * height_); ++z) {
-            for (const LayerPiece& piece : layers_->Pieces(z)) {
-                for (int k = 0; k < piece.area; ++k) {
-                    const int cell = layers_->Cells(z)[piece.firstCell + k];
-                    const Vec3d p = World(cell % grid_.nx + 0.5, cell / grid_.nx + 0.5, z + 0.5);
-                    if ((side == 0) == (p.y > across)) {
-                        sum += p;
-                        ++count;
-                    }
-                }
+        ForSoleCells([&](int, int, int, const Vec3d& p) {
+            if ((side == 0) == (p.y > across)) {
+                sum += p;
+                ++count;
             }
-        }
+        });
         if (count == 0)
             return std::nullopt;
         return sum * (1.0 / count);
@@ -222,7 +241,7 @@ private:
 
     void PlaceLegs()
     {
-        const double crotchZ = grid_.origin.z + scan_->crotch * grid_.size;
+        const double crotchZ = LayerZ(scan_->crotch);
         const double ankleZ = low_.z + 2.0 * scale_;
         for (int side = 0; side < 2; ++side) {
             const LegJoints& leg = kLegs[side];
@@ -250,7 +269,7 @@ private:
                 const Vec3d axis = Normalize(ankle - hip);
                 for (double f = 0.3; f <= 0.7; f += 0.02) {
                     const Vec3d p = LegAt(side, hip.z + (ankle.z - hip.z) * f);
-                    const Vec3d off = (p - hip) - axis * Dot(p - hip, axis);
+                    const Vec3d off = Aside(p, hip, axis);
                     if (Length(off) > bend) {
                         bend = Length(off);
                         bentAside = off;
@@ -275,30 +294,21 @@ private:
             }
 
             // The toes: over the sole, as far along the foot as it reaches.
+            // This leg's cells of the sole: those nearer its centre than
+            // the other leg's.
             Vec3d footCentre;
             int footCells = 0;
-            const int soleTop = LayerOf(low_.z + 0.03 * height_);
             std::vector<Vec3d> sole;
-            for (int z = scan_->floor; z <= soleTop; ++z) {
-                const Vec3d mine = LegAt(side, grid_.origin.z + (z + 0.5) * grid_.size);
-                const Vec3d other = LegAt(1 - side, grid_.origin.z + (z + 0.5) * grid_.size);
-                for (const LayerPiece& piece : layers_->Pieces(z)) {
-                    for (int k = 0; k < piece.area; ++k) {
-                        const int cell = layers_->Cells(z)[piece.firstCell + k];
-                        const int x = cell % grid_.nx, y = cell / grid_.nx;
-                        if (!scan_->legCells[grid_.Index(x, y, z)])
-                            continue;
-                        const Vec3d p = World(x + 0.5, y + 0.5, z + 0.5);
-                        const double dMine = std::hypot(p.x - mine.x, p.y - mine.y);
-                        const double dOther = std::hypot(p.x - other.x, p.y - other.y);
-                        if (dMine > dOther)
-                            continue;
-                        sole.push_back(p);
-                        footCentre += p;
-                        ++footCells;
-                    }
-                }
-            }
+            ForSoleCells([&](int x, int y, int z, const Vec3d& p) {
+                if (!scan_->legCells[grid_.Index(x, y, z)])
+                    return;
+                const Vec3d mine = LegAt(side, p.z), other = LegAt(1 - side, p.z);
+                if (std::hypot(p.x - mine.x, p.y - mine.y) > std::hypot(p.x - other.x, p.y - other.y))
+                    return;
+                sole.push_back(p);
+                footCentre += p;
+                ++footCells;
+            });
             Vec3d along(1, 0, 0);
             if (footCells > 0) {
                 footCentre = footCentre * (1.0 / footCells);
@@ -340,8 +350,8 @@ private:
         double skullBaseZ = headTopZ_ - 5.08 * scale_;
         double collarZ = skullBaseZ - 2.35 * scale_;
         if (scan_->neckFound) {
-            skullBaseZ = grid_.origin.z + (scan_->neck + 0.5 + 0.25 * (scan_->headWidest - scan_->neck)) * grid_.size;
-            collarZ = std::min(grid_.origin.z + (scan_->shoulderLine + 1) * grid_.size, skullBaseZ - 0.02 * height_);
+            skullBaseZ = LayerZ(scan_->neck + 0.5 + 0.25 * (scan_->headWidest - scan_->neck));
+            collarZ = std::min(LayerZ(scan_->shoulderLine + 1), skullBaseZ - 0.02 * height_);
         }
         const double rootZ = std::min(hips.z + 3.0 * scale_, collarZ - 0.2 * height_);
         joints[kRoot] = TrunkAt(rootZ);
@@ -349,10 +359,10 @@ private:
         joints[kUpperBack] = TrunkAt(rootZ + (collarZ - rootZ) * (4.57 / 16.26));
         joints[kCollar] = TrunkAt(collarZ);
         joints[kSkullBase] = TrunkAt(skullBaseZ);
-        const Vec3d head = TrunkAt(grid_.origin.z + (scan_->headWidest + 0.5) * grid_.size);
+        const Vec3d head = TrunkAt(LayerZ(scan_->headWidest + 0.5));
         joints[kHeadTop] = {head.x, head.y, headTopZ_};
         // The face juts out in front of the neck.
-        const Vec3d neck = TrunkAt(grid_.origin.z + (scan_->neck + 0.5) * grid_.size);
+        const Vec3d neck = TrunkAt(LayerZ(scan_->neck + 0.5));
         facingVotes_ += std::clamp((head.x - neck.x) / (0.01 * height_), -1.0, 1.0);
         if (facingVotes_ >= 1.0)
             facing_ = 1;
@@ -363,7 +373,7 @@ private:
     void PlaceArms()
     {
         const double shoulderZ = joints[kCollar].z - 2.27 * scale_;
-        const double shoulderTopZ = grid_.origin.z + (scan_->shoulderLine + 1) * grid_.size;
+        const double shoulderTopZ = LayerZ(scan_->shoulderLine + 1);
         for (int side = 0; side < 2; ++side) {
             const ArmJoints& arm = kArms[side];
             const double outward = side == 0 ? 1.0 : -1.0;
@@ -420,7 +430,7 @@ private:
                     Vec3d bent;
                     for (double f = 0.25; f <= 0.75; f += 0.02) {
                         const Vec3d q = PointAlong(limb, 0, last + 1, f * toWrist);
-                        const Vec3d off = (q - shoulder) - axis * Dot(q - shoulder, axis);
+                        const Vec3d off = Aside(q, shoulder, axis);
                         if (Length(off) > bend) {
                             bend = Length(off);
                             bent = q;
@@ -482,6 +492,13 @@ private:
     Vec3d handTurn_[2];
 };
 
+// The fit of a model that already stands upright facing the front view:
+// no turn, and a note of which way its feet and face point.
+struct UprightFit {
+    SkeletonFit fit;
+    int facing = 0;  // +1: faces the front view; -1: faces away; 0: cannot tell
+};
+
 TriangleSoup Turned(const TriangleSoup& soup, const AxisTurn& turn)
 {
     TriangleSoup out = soup;
@@ -489,8 +506,6 @@ TriangleSoup Turned(const TriangleSoup& soup, const AxisTurn& turn)
         p = turn.Apply(p);
     return out;
 }
-
-}  // namespace
 
 UprightFit FitUpright(const TriangleSoup& scene)
 {
@@ -513,6 +528,8 @@ UprightFit FitUpright(const TriangleSoup& scene)
     result.facing = fitter.Facing();
     return result;
 }
+
+}  // namespace
 
 SkeletonFit FitSkeleton(const TriangleSoup& scene, int determinant)
 {

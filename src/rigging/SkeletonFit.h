@@ -36,11 +36,3 @@ struct SkeletonFit {
 // exchanged), for a model whose own left would otherwise land on the
 // skeleton's right.
 SkeletonFit FitSkeleton(const TriangleSoup& scene, int determinant);
-
-// The fit of a model that already stands upright facing the front view:
-// no turn, and a note of which way its feet and face point.
-struct UprightFit {
-    SkeletonFit fit;
-    int facing = 0;  // +1: faces the front view; -1: faces away; 0: cannot tell
-};
-UprightFit FitUpright(const TriangleSoup& scene);

@@ -48,23 +48,25 @@ std::vector<std::uint8_t> Morph(const VoxelSolid& grid, const std::vector<std::u
     return out;
 }
 
-// Everything not reachable from the grid's corner through face-connected
-// voxels outside `walls`.
-std::vector<std::uint8_t> Enclosed(const VoxelSolid& grid, const std::vector<std::uint8_t>& walls)
+// Marks every voxel face-connected to `start` through voxels `open` lets
+// pass (`start` itself included) and answers how many it marked. `stack` is
+// scratch space.
+template <typename Open>
+int Flood(const VoxelSolid& grid, int start, std::vector<std::uint8_t>& marked, Open open, std::vector<int>& stack)
 {
-    std::vector<std::uint8_t> outside(walls.size(), 0);
-    std::vector<int> queue;
-    queue.reserve(walls.size() / 4);
-    outside[0] = 1;
-    queue.push_back(0);
     const int sy = grid.nx, sz = grid.nx * grid.ny;
-    for (std::size_t head = 0; head < queue.size(); ++head) {
-        const int i = queue[head];
-        const int x = i % grid.nx, y = (i / sy) % grid.ny, z = i / sz;
+    int count = 0;
+    marked[start] = 1;
+    stack.assign(1, start);
+    while (!stack.empty()) {
+        const int i = stack.back();
+        stack.pop_back();
+        ++count;
+        const auto [x, y, z] = grid.Coordinates(i);
         auto visit = [&](bool inRange, int j) {
-            if (inRange && !outside[j] && !walls[j]) {
-                outside[j] = 1;
-                queue.push_back(j);
+            if (inRange && !marked[j] && open(j)) {
+                marked[j] = 1;
+                stack.push_back(j);
             }
         };
         visit(x > 0, i - 1);
@@ -74,6 +76,16 @@ std::vector<std::uint8_t> Enclosed(const VoxelSolid& grid, const std::vector<std
         visit(z > 0, i - sz);
         visit(z + 1 < grid.nz, i + sz);
     }
+    return count;
+}
+
+// Everything not reachable from the grid's corner through face-connected
+// voxels outside `walls`.
+std::vector<std::uint8_t> Enclosed(const VoxelSolid& grid, const std::vector<std::uint8_t>& walls)
+{
+    std::vector<std::uint8_t> outside(walls.size(), 0);
+    std::vector<int> stack;
+    Flood(grid, 0, outside, [&](int j) { return !walls[j]; }, stack);
     for (std::uint8_t& cell : outside)
         cell = !cell;
     return outside;
@@ -172,33 +184,9 @@ std::vector<int> VoxelSolid::PieceVolumes() const
     std::vector<int> volumes;
     std::vector<std::uint8_t> seen(cells.size(), 0);
     std::vector<int> stack;
-    const int sy = nx, sz = nx * ny;
-    for (std::size_t start = 0; start < cells.size(); ++start) {
-        if (!cells[start] || seen[start])
-            continue;
-        int volume = 0;
-        seen[start] = 1;
-        stack.assign(1, static_cast<int>(start));
-        while (!stack.empty()) {
-            const int i = stack.back();
-            stack.pop_back();
-            ++volume;
-            const int x = i % nx, y = (i / sy) % ny, z = i / sz;
-            auto visit = [&](bool inRange, int j) {
-                if (inRange && cells[j] && !seen[j]) {
-                    seen[j] = 1;
-                    stack.push_back(j);
-                }
-            };
-            visit(x > 0, i - 1);
-            visit(x + 1 < nx, i + 1);
-            visit(y > 0, i - sy);
-            visit(y + 1 < ny, i + sy);
-            visit(z > 0, i - sz);
-            visit(z + 1 < nz, i + sz);
-        }
-        volumes.push_back(volume);
-    }
+    for (std::size_t start = 0; start < cells.size(); ++start)
+        if (cells[start] && !seen[start])
+            volumes.push_back(Flood(*this, static_cast<int>(start), seen, [&](int j) { return cells[j] != 0; }, stack));
     std::sort(volumes.rbegin(), volumes.rend());
     return volumes;
 }

@@ -5,6 +5,7 @@
 // are closed (a morphological closing), and what a horizontal cut shows
 // enclosed is filled even where the surface leaks elsewhere.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     std::vector<std::uint8_t> cells;  // 1: solid; x fastest, then y, then z
 
     int Index(int x, int y, int z) const { return x + nx * (y + ny * z); }
+    // The x, y and z of the voxel at an index.
+    std::array<int, 3> Coordinates(int i) const { return {i % nx, (i / nx) % ny, i / (nx * ny)}; }
     bool Inside(int x, int y, int z) const { return x >= 0 && y >= 0 && z >= 0 && x < nx && y < ny && z < nz; }
     bool Solid(int x, int y, int z) const { return Inside(x, y, z) && cells[Index(x, y, z)] != 0; }
     Vec3d Centre(int x, int y, int z) const

@@ -32,6 +32,7 @@ TEST(AxisTurn, EveryTurnIsReachedByTheShortestListOfTransforms)
             flips += step == ModelTransform::FlipX || step == ModelTransform::FlipY || step == ModelTransform::FlipZ;
         }
         EXPECT_EQ(done, turn);
+        EXPECT_TRUE(turn.Inverse().After(turn).IsIdentity());
         // A mirror needs one flip and never more; a rotation needs none.
         EXPECT_EQ(flips, turn.Determinant() < 0 ? 1 : 0);
         mirrors += turn.Determinant() < 0;

@@ -21,16 +21,6 @@ TriangleSoup SoupOf(const ModelMesh& mesh)
     return TriangleSoup::FromMesh(mesh);
 }
 
-AxisTurn Inverse(const AxisTurn& turn)
-{
-    AxisTurn back;
-    for (int i = 0; i < 3; ++i) {
-        back.from[turn.from[i]] = i;
-        back.sign[turn.from[i]] = turn.sign[i];
-    }
-    return back;
-}
-
 // The largest distance of a fitted joint from its known place, as a share
 // of the body's height.
 double WorstError(const SkeletonFit& fit, const std::array<Vec3d, kJointCount>& known, double height,
@@ -80,7 +70,7 @@ TEST(SkeletonFit, FindsTheSampleCharactersJointsHoweverItIsTurned)
         // The fit is told the model is mirrored exactly when it is.
         const SkeletonFit fit = FitSkeleton(soup, placed.Determinant());
         ASSERT_TRUE(fit.fitted) << "rotation " << r << ": " << fit.reason;
-        EXPECT_EQ(fit.turn, Inverse(placed)) << "rotation " << r;
+        EXPECT_EQ(fit.turn, placed.Inverse()) << "rotation " << r;
         EXPECT_TRUE(fit.estimated.empty()) << "rotation " << r << ": " << fit.estimated.front();
         std::array<Vec3d, kJointCount> known;
         for (int j = 0; j < kJointCount; ++j)

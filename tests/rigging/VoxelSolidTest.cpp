@@ -110,7 +110,10 @@ TEST(LayerPieces, SeparatesLegsAndFollowsThemIntoTheBody)
     for (int p = 0; p < 2; ++p) {
         EXPECT_GE(layers.Pieces(legs)[p].area, 4 * 4);
         EXPECT_LE(layers.Pieces(legs)[p].area, 5 * 5);
-        EXPECT_EQ(layers.BestOverlap(legs, p, legs + 1), layers.PieceAt(grid.CellX(1), layers.Pieces(legs)[p].minY, legs + 1));
+        // A straight leg lies wholly under its own piece of the next layer.
+        const int above = layers.PieceAt(grid.CellX(1), layers.Pieces(legs)[p].minY, legs + 1);
+        ASSERT_GE(above, 0);
+        EXPECT_EQ(layers.Overlaps(legs, p, legs + 1)[above], layers.Pieces(legs)[p].area);
     }
     EXPECT_EQ(layers.PieceAt(grid.CellX(1), grid.CellY(3), legs), -1);
 }
