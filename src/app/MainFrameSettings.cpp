@@ -6,6 +6,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/MainFrameFiles.h"
+#include "platform/FileRead.h"
 
 namespace {
 
@@ -44,10 +45,8 @@ bool CMainFrame::LoadSettings()
     }
 
     std::string defaultPose = startupDirectory + "default.spz";
-    std::FILE* probe = std::fopen(defaultPose.c_str(), "rb");
-    if (!probe)
+    if (!CanOpenForReading(defaultPose))
         return false;
-    std::fclose(probe);
     const std::string wanted = "default";
     std::string recordName;
     PoseRecord pose;

@@ -9,7 +9,8 @@
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
 #include "flexmodel/FlexExporter.h"
-#include "platform/LittleEndianBytes.h"
+#include "flexmodel/PoseFile.h"
+#include "platform/FileRead.h"
 #include "platform/MemoryProfileStore.h"
 
 namespace {
@@ -306,13 +307,11 @@ int RunBatch(const BatchOptions& options, BatchHost& host)
 
 int PoseFileCount(const std::string& path)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = OpenRegularFile(path, nullptr);
     if (!file)
         return 0;
     std::uint8_t header[8] = {};
     bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
     std::fclose(file);
-    if (!read || le::GetInt32(header + 4) != 4)
-        return 0;
-    return std::max(0, le::GetInt32(header));
+    return read ? PoseFileRecordCount(header) : 0;
 }

@@ -12,6 +12,7 @@
 #include "mocap/BvhFile.h"
 #include "mocap/JointMap.h"
 #include "platform/FileRead.h"
+#include "platform/OutputTarget.h"
 #include "platform/SafeFileWrite.h"
 
 namespace {
@@ -132,6 +133,7 @@ std::string WriteFailure(const std::string& path, FileWriteStatus status, const 
 {
     std::string text = "can't write '" + path + "'";
     switch (status) {
+    case FileWriteStatus::Refused: text += " (only a regular file you may write is replaced)"; break;
     case FileWriteStatus::CannotCreate: text += " (no file can be made in its directory)"; break;
     case FileWriteStatus::CannotWrite: text += " (writing failed)"; break;
     case FileWriteStatus::CannotReplace: text += " (the new file could not take its place)"; break;
@@ -175,6 +177,11 @@ bool Convert(const BvhConversionOptions& options, BvhConversionReport& report, s
              const BvhConversionProgress& progress)
 {
     report = BvhConversionReport();
+    // An output that may not be replaced is refused before any work is done.
+    if (std::string refusal = RefusalToReplace(ResolveOutputTarget(options.output)); !refusal.empty()) {
+        error = WriteFailure(options.output, FileWriteStatus::Refused, refusal);
+        return false;
+    }
     BvhFile bvh;
     BvhError bvhError;
     if (!ReadBvhFile(options.input, bvh, bvhError)) {

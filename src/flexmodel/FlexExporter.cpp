@@ -1,7 +1,9 @@
 #include "flexmodel/FlexExporter.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <memory>
 
 #include "flexmodel/ExportTables.h"
@@ -9,6 +11,9 @@
 #include "flexmodel/FlexQuantise.h"
 #include "flexmodel/FlexWriter.h"
 #include "flexmodel/LittleEndian.h"
+#include "platform/OutputTarget.h"
+#include "platform/SafeFileWrite.h"
+#include "platform/TemporaryFiles.h"
 #include "platform/TextFormat.h"
 
 namespace {
@@ -16,15 +21,6 @@ namespace {
 constexpr int kReferenceRecordSize = 4 + ReferenceSkeleton::kPointCount * 12;  // 1,336
 constexpr int kSkeletonKind = 5;
 constexpr int kReferenceKind = 0;
-
-struct FileCloser {
-    void operator()(std::FILE* file) const
-    {
-        if (file)
-            std::fclose(file);
-    }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
 
 FlexVec3 ToFlex(const Vector3& v)
 {
@@ -97,9 +93,16 @@ void FlexExporter::Export(const std::string* poseFile)
     }
 
     Log("Creating flex model in '%s'...", output->c_str());
-    File file(std::fopen(output->c_str(), "wb"));
-    if (!file) {
+    // The file is written under a temporary name beside the target and takes
+    // the target's place only when complete: a failure, a full disk or a
+    // stopping signal leaves whatever was there before untouched.
+    std::string reason = RefusalToExportOnto(*output, posePath);
+    ReplacingFile file;
+    if (reason.empty())
+        file.Open(*output, &reason);
+    if (!file.Stream()) {
         host.ShowMessage("Can't create output file - export aborted.");
+        Log("%s: %s", output->c_str(), reason.c_str());
         ReleaseAnimation();
         restoreModel();
         return;
@@ -128,22 +131,69 @@ void FlexExporter::Export(const std::string* poseFile)
     bool complete = true;
     for (const Step& step : steps) {
         Log("%s", step.status);
-        if (!(this->*step.writer)(file.get())) {
+        if (!(this->*step.writer)(file.Stream())) {
             host.ShowMessage(step.failure);
+            Log("%s", WriteFailureReason(file.Stream()).c_str());
             complete = false;
             break;
         }
     }
 
     // Every way out from here leaves the user's model as it was.
-    bool closed = std::fclose(file.release()) == 0;
     ReleaseAnimation();
     restoreModel();
     model_.ApplyPose(saved);
-    if (complete && !closed)
+    if (!complete) {
+        file.Abandon();
+        work_.reset();
+        return;
+    }
+    if (file.Commit(&reason) != FileWriteStatus::Ok) {
         host.ShowMessage("Error closing output file - export aborted.");
-    else if (complete)
-        Log("Flex model generated in '%s'", output->c_str());
+        Log("%s: %s", output->c_str(), reason.c_str());
+        work_.reset();
+        return;
+    }
+    Log("Flex model generated in '%s'", output->c_str());
+    PublishReferences();
+}
+
+std::string FlexExporter::RefusalToExportOnto(const std::string& output, const std::string& posePath) const
+{
+    // Compared as files, not names: a link or another spelling of the path
+    // would otherwise slip through.
+    if (SameExistingFile(output, posePath))
+        return "it is the pose file the animation is read from";
+    if (SameExistingFile(output, ReferenceFilePath()))
+        return "it is the reference file \"refskel.bin\" the export leaves in the start-up directory";
+    return {};
+}
+
+std::string FlexExporter::WriteFailureReason(std::FILE* file) const
+{
+    if (!workError_.empty())
+        return "the work file for the frames' reference points could not be made: " + workError_;
+    if (work_ && std::ferror(work_.get()))
+        return "the work file for the frames' reference points could not be written";
+    return std::ferror(file) ? std::string("the output file could not be written (") + std::strerror(errno) + ")"
+                             : std::string("a pose could not be read, or the data exceeds the file format's limits");
+}
+
+void FlexExporter::PublishReferences()
+{
+    // A copy of the work data for anyone who reads it; the export itself is
+    // complete without it, so a failure here is only logged.
+    std::string reason;
+    ReplacingFile copy;
+    bool copied = copy.Open(ReferenceFilePath(), &reason) == FileWriteStatus::Ok &&
+                  std::fseek(work_.get(), 0, SEEK_SET) == 0;
+    std::uint8_t block[65536];
+    for (std::size_t got; copied && (got = std::fread(block, 1, sizeof block, work_.get())) > 0;)
+        copied = std::fwrite(block, 1, got, copy.Stream()) == got;
+    copied = copied && !std::ferror(work_.get()) && copy.Commit(&reason) == FileWriteStatus::Ok;
+    if (!copied)
+        Log("'%s' was not updated: %s", ReferenceFilePath().c_str(), reason.empty() ? "write failed" : reason.c_str());
+    work_.reset();
 }
 
 bool FlexExporter::ReadAnimation(const std::string& path)
@@ -251,8 +301,10 @@ bool FlexExporter::WriteTriangles(std::FILE* file)
 
 bool FlexExporter::WriteFrames(std::FILE* file)
 {
-    File references(std::fopen(ReferenceFilePath().c_str(), "wb"));
-    if (!references)
+    // The reference points of every frame wait in a file of this run's own
+    // until the skeleton and references chunks copy them.
+    work_.reset(OpenPrivateWorkFile(&workError_));
+    if (!work_)
         return false;
     double lengths[kBoneCount];
     model_.GetBoneLengths(lengths);
@@ -296,10 +348,10 @@ bool FlexExporter::WriteFrames(std::FILE* file)
             PutFloat32LE(record.data() + 8 + 12 * p, stored.y);
             PutFloat32LE(record.data() + 12 + 12 * p, stored.z);
         }
-        if (std::fwrite(record.data(), 1, record.size(), references.get()) != record.size())
+        if (std::fwrite(record.data(), 1, record.size(), work_.get()) != record.size())
             return false;
     }
-    if (std::fclose(references.release()) != 0)
+    if (std::fflush(work_.get()) != 0)
         return false;
     Log("All frames processed.");
     return true;
@@ -315,8 +367,7 @@ bool FlexExporter::WriteMeshNodes(std::FILE* file)
 bool FlexExporter::WriteSkeleton(std::FILE* file)
 {
     Log("Importing generated skeleton data...");
-    File references(std::fopen(ReferenceFilePath().c_str(), "rb"));
-    if (!references)
+    if (!RewindWork())
         return false;
     const auto& clusters = SkeletonClusters();
     std::int32_t counts[3] = {};
@@ -345,7 +396,7 @@ bool FlexExporter::WriteSkeleton(std::FILE* file)
         return false;
     std::vector<std::uint8_t> record(kReferenceRecordSize);
     for (int f = 0; f < header_.frameCount; ++f) {
-        if (std::fread(record.data(), 1, record.size(), references.get()) != record.size())
+        if (std::fread(record.data(), 1, record.size(), work_.get()) != record.size())
             return false;
         for (const SkeletonCluster& cluster : clusters)
             if (!WriteFlexBytes(file, {BonePoints(record, cluster.positionBone), kFlexPointSetSize}))
@@ -357,8 +408,7 @@ bool FlexExporter::WriteSkeleton(std::FILE* file)
 bool FlexExporter::WriteReferences(std::FILE* file)
 {
     Log("Importing generated reference data...");
-    File references(std::fopen(ReferenceFilePath().c_str(), "rb"));
-    if (!references)
+    if (!RewindWork())
         return false;
     std::int64_t size = 8 + std::int64_t(kFlexReferenceFrameSize) * header_.frameCount;
     if (size > INT32_MAX || !WriteChunkHeader(file, kFlexReferencesChunk, static_cast<std::int32_t>(size)) ||
@@ -366,13 +416,18 @@ bool FlexExporter::WriteReferences(std::FILE* file)
         return false;
     std::vector<std::uint8_t> record(kReferenceRecordSize);
     for (int f = 0; f < header_.frameCount; ++f) {
-        if (std::fread(record.data(), 1, record.size(), references.get()) != record.size())
+        if (std::fread(record.data(), 1, record.size(), work_.get()) != record.size())
             return false;
         for (int b : kReferenceBones)
             if (!WriteFlexBytes(file, {BonePoints(record, b), kFlexPointSetSize}))
                 return false;
     }
     return true;
+}
+
+bool FlexExporter::RewindWork()
+{
+    return work_ && std::fseek(work_.get(), 0, SEEK_SET) == 0;
 }
 
 bool FlexExporter::UpdateHeader(std::FILE* file)

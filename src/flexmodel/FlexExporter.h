@@ -5,6 +5,7 @@
 // record at a time, so memory does not grow with the number of frames.
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,8 +34,18 @@ struct ExportSettings {
     int invertU = 0;
     int invertV = 0;
     int quickExport = 0;           // at most 32 frames
-    std::string startupDirectory;  // where "refskel.bin" is written, with its separator
+    std::string startupDirectory;  // where a copy of the reference points ("refskel.bin") is left, with its separator
 };
+
+// Closes a C stream when it goes out of use.
+struct FileCloser {
+    void operator()(std::FILE* file) const
+    {
+        if (file)
+            std::fclose(file);
+    }
+};
+using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
 class FlexExporter {
 public:
@@ -63,6 +74,14 @@ public:
     std::string ReferenceFilePath() const { return settings_.startupDirectory + "refskel.bin"; }
 
 private:
+    // Why the output may not be replaced by this export (it is one of the
+    // files the export reads or leaves), or empty.
+    std::string RefusalToExportOnto(const std::string& output, const std::string& posePath) const;
+    // The reason for the log when a chunk writer failed.
+    std::string WriteFailureReason(std::FILE* file) const;
+    bool RewindWork();
+    // Leaves the frames' reference points in "refskel.bin", replaced whole.
+    void PublishReferences();
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool ValidTexIndex(int index) const;
 
@@ -72,4 +91,6 @@ private:
     std::vector<SkinCoord> texCoords_;
     PoseFileReader animation_;
     FlexHeader header_;
+    UniqueFile work_;  // the frames' reference points, private to this export
+    std::string workError_;
 };

@@ -60,17 +60,31 @@ enum class LoadOutcome { Ok, CannotOpen, NoMemory, ReadError, BadFormat };
 LoadOutcome LoadPoseFile(const std::string& path, std::vector<PoseRecord>& records)
 {
     records.clear();
-    std::vector<std::uint8_t> bytes;
-    switch (ReadFileBytes(path, bytes)) {
-    case FileReadStatus::Ok:
-        break;
-    case FileReadStatus::CannotOpen:
-        return LoadOutcome::CannotOpen;
-    case FileReadStatus::NoMemory:
-        return LoadOutcome::NoMemory;
-    case FileReadStatus::ReadError:
+    auto read = [&](std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
+        switch (ReadFileBytes(path, bytes, limit)) {
+        case FileReadStatus::Ok:
+            return LoadOutcome::Ok;
+        case FileReadStatus::CannotOpen:
+            return LoadOutcome::CannotOpen;
+        case FileReadStatus::NoMemory:
+            return LoadOutcome::NoMemory;
+        case FileReadStatus::ReadError:
+            return LoadOutcome::ReadError;
+        }
         return LoadOutcome::ReadError;
-    }
+    };
+    // The header says how much of the file holds records: a file it declares
+    // wrong is refused before the rest is read, and bytes past the last
+    // record are never read at all.
+    std::vector<std::uint8_t> bytes;
+    if (LoadOutcome outcome = read(bytes, kPoseFileHeaderSize); outcome != LoadOutcome::Ok)
+        return outcome;
+    const std::int32_t count = bytes.size() == kPoseFileHeaderSize ? PoseFileRecordCount(bytes.data()) : 0;
+    if (count == 0)
+        return LoadOutcome::BadFormat;
+    if (LoadOutcome outcome = read(bytes, kPoseFileHeaderSize + std::uint64_t(count) * PoseRecord::kByteSize);
+        outcome != LoadOutcome::Ok)
+        return outcome;
     try {
         return DecodePoseFile(bytes, records) ? LoadOutcome::Ok : LoadOutcome::BadFormat;
     } catch (const std::bad_alloc&) {
@@ -81,14 +95,19 @@ LoadOutcome LoadPoseFile(const std::string& path, std::vector<PoseRecord>& recor
 
 }  // namespace
 
+std::int32_t PoseFileRecordCount(const std::uint8_t* header)
+{
+    const std::int32_t count = le::GetInt32(header);
+    return le::GetInt32(header + 4) == kPoseFileVersion && count >= 1 ? count : 0;
+}
+
 bool DecodePoseFile(const std::vector<std::uint8_t>& bytes, std::vector<PoseRecord>& records)
 {
     records.clear();
     if (bytes.size() < kPoseFileHeaderSize)
         return false;
-    const std::int32_t count = le::GetInt32(bytes.data());
-    const std::int32_t version = le::GetInt32(bytes.data() + 4);
-    if (version != kPoseFileVersion || count < 1)
+    const std::int32_t count = PoseFileRecordCount(bytes.data());
+    if (count == 0)
         return false;
     // count < 2^31, so the size fits easily in 64 bits.
     const std::uint64_t needed = kPoseFileHeaderSize + std::uint64_t(count) * PoseRecord::kByteSize;

@@ -20,6 +20,10 @@
 inline constexpr std::int32_t kPoseFileVersion = 4;
 inline constexpr std::size_t kPoseFileHeaderSize = 8;
 
+// The record count a pose file's 8-byte header declares, or 0 when the
+// header is not that of a valid pose file (wrong version, count below 1).
+std::int32_t PoseFileRecordCount(const std::uint8_t* header);
+
 // Checks the header and size of a pose file's bytes and decodes its records in
 // file order. False when the bytes are not a valid pose file.
 bool DecodePoseFile(const std::vector<std::uint8_t>& bytes, std::vector<PoseRecord>& records);

@@ -4,22 +4,18 @@
 
 #include "flexmodel/PoseFile.h"
 #include "platform/FileRead.h"
-#include "platform/LittleEndianBytes.h"
 
 bool PoseFileReader::Open(const std::string& path)
 {
     Close();
-    if (!CanOpenForReading(path))
-        return false;
-    file_ = std::fopen(path.c_str(), "rb");
+    file_ = OpenRegularFile(path, nullptr);
     if (!file_)
         return false;
     std::uint8_t head[kPoseFileHeaderSize] = {};
     bool valid = std::fread(head, 1, sizeof head, file_) == sizeof head && std::fseek(file_, 0, SEEK_END) == 0;
     std::int64_t length = valid ? static_cast<std::int64_t>(std::ftell(file_)) : -1;
-    std::int32_t count = le::GetInt32(head);
-    std::int32_t version = le::GetInt32(head + 4);
-    valid = valid && version == kPoseFileVersion && count >= 1 &&
+    std::int32_t count = PoseFileRecordCount(head);
+    valid = valid && count >= 1 &&
             length >= static_cast<std::int64_t>(kPoseFileHeaderSize) +
                           static_cast<std::int64_t>(PoseRecord::kByteSize) * count;
     if (!valid) {

@@ -2,8 +2,7 @@
 
 #include <cerrno>
 #include <cstdint>
-#include <new>
-#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -11,6 +10,7 @@
 #include "fmtoobj/FmToObjOptions.h"
 #include "fmtoobj/ObjWriter.h"
 #include "fmtoobj/PointReport.h"
+#include "platform/MappedFile.h"
 
 namespace {
 
@@ -44,21 +44,6 @@ int UsageError(std::FILE* console, const char* program, const std::string& messa
     return Fatal(console, message, exitCode);
 }
 
-enum class ReadOutcome { Read, OutOfMemory, ReadError };
-
-ReadOutcome ReadWhole(std::FILE* file, std::vector<std::uint8_t>& image)
-{
-    try {
-        std::uint8_t block[65536];
-        std::size_t got;
-        while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-            image.insert(image.end(), block, block + got);
-    } catch (const std::bad_alloc&) {
-        return ReadOutcome::OutOfMemory;
-    }
-    return std::ferror(file) ? ReadOutcome::ReadError : ReadOutcome::Read;
-}
-
 }  // namespace
 
 int RunFmToObj(int argc, char** argv, std::FILE* console)
@@ -72,20 +57,19 @@ int RunFmToObj(int argc, char** argv, std::FILE* console)
         return UsageError(console, program, usageError);
 
     std::fprintf(console, "Opening model file: %s\n", options.inputPath.c_str());
-    errno = 0;
-    std::FILE* file = std::fopen(options.inputPath.c_str(), "rb");
-    if (file == nullptr) {
+    // The file is mapped, not read: its chunks are judged from their headers
+    // without memory growing with its size, and a pipe or device is refused
+    // at once instead of being waited on or read forever.
+    MappedFile file;
+    std::string reason;
+    int code = 0;
+    if (!file.Open(options.inputPath, &reason, &code)) {
         // The error number is the exit code; 0 would report the failure as success.
-        int code = errno != 0 ? errno : -1;
-        return UsageError(console, program, "Can't open model file", code);
+        int result = UsageError(console, program, "Can't open model file", code != 0 ? code : -1);
+        std::fprintf(console, "%s: %s\n", options.inputPath.c_str(), reason.c_str());
+        return result;
     }
-    std::vector<std::uint8_t> image;
-    ReadOutcome outcome = ReadWhole(file, image);
-    std::fclose(file);
-    if (outcome == ReadOutcome::OutOfMemory)
-        return Fatal(console, "Can't allocate memory to read model");
-    if (outcome == ReadOutcome::ReadError)
-        return Fatal(console, "Can't read model file");
+    std::span<const std::uint8_t> image = file.Bytes();
 
     FlexWalkResult walk = WalkFlexChunks(image, options.frameName, console);
     if (!walk.Ok())
@@ -94,9 +78,17 @@ int RunFmToObj(int argc, char** argv, std::FILE* console)
     const std::string& frameName = model.Layout().frameName;
     std::fprintf(console, "\n");
 
+    // Every file is written whole or not at all; a failure ends the run with
+    // its reason, since a script must be able to tell the .obj was not made.
+    std::string failure;
     auto write = [&](unsigned long mask) {
-        if (std::optional<std::string> written = WriteObjFile(model, frameName, mask, options.Axis()))
-            std::fprintf(console, "Wrote: %s\n", written->c_str());
+        if (!failure.empty())
+            return;
+        ObjFileResult written = WriteObjFile(model, frameName, mask, options.Axis());
+        if (written.error.empty())
+            std::fprintf(console, "Wrote: %s\n", written.fileName.c_str());
+        else
+            failure = "Can't write " + written.fileName + ": " + written.error;
     };
     if (options.perNode) {
         for (int n = 0; n < model.MeshNodeCount(); ++n)
@@ -105,6 +97,8 @@ int RunFmToObj(int argc, char** argv, std::FILE* console)
     } else {
         write(options.mask);
     }
+    if (!failure.empty())
+        return Fatal(console, failure);
 
     if (options.extended)
         PrintPointReport(console, model);

@@ -1,9 +1,12 @@
 #include "fmtoobj/ObjWriter.h"
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "flexmodel/FlexGlCommands.h"
 #include "flexmodel/FlexQuantise.h"
+#include "platform/SafeFileWrite.h"
 
 namespace {
 
@@ -146,21 +149,23 @@ bool WriteObjText(std::FILE* out, const FlexModelView& model, int frameIndex, co
     return std::ferror(out) == 0;
 }
 
-std::optional<std::string> WriteObjFile(const FlexModelView& model, const std::string& frameName,
-                                        unsigned long mask, AxisMode axis)
+ObjFileResult WriteObjFile(const FlexModelView& model, const std::string& frameName, unsigned long mask,
+                           AxisMode axis)
 {
+    ObjFileResult result;
+    result.fileName = ObjFileName(frameName, mask);
     int frameIndex = model.FindFrame(frameName);
-    if (frameIndex < 0)
-        return std::nullopt;
-    std::string fileName = ObjFileName(frameName, mask);
-    std::FILE* out = std::fopen(fileName.c_str(), "w");
-    if (out == nullptr)
-        return std::nullopt;
-    bool written = WriteObjText(out, model, frameIndex, fileName, mask, axis);
-    written = (std::fclose(out) == 0) && written;
-    if (!written) {
-        std::remove(fileName.c_str());
-        return std::nullopt;
+    if (frameIndex < 0) {
+        result.error = "no frame of that name";
+        return result;
     }
-    return fileName;
+    ReplacingFile out;
+    if (out.Open(result.fileName, &result.error) != FileWriteStatus::Ok)
+        return result;
+    if (!WriteObjText(out.Stream(), model, frameIndex, result.fileName, mask, axis)) {
+        result.error = std::string("write: ") + std::strerror(errno ? errno : EIO);
+        return result;
+    }
+    out.Commit(&result.error);
+    return result;
 }

@@ -2,7 +2,6 @@
 // Writing one frame of a FlexModel as a Wavefront .obj file.
 
 #include <cstdio>
-#include <optional>
 #include <string>
 
 #include "flexmodel/FlexChunkWalk.h"
@@ -20,8 +19,15 @@ std::string ObjFileName(const std::string& frameName, unsigned long mask);
 bool WriteObjText(std::FILE* out, const FlexModelView& model, int frameIndex, const std::string& objectName,
                   unsigned long mask, AxisMode axis);
 
-// Finds the frame by name, creates its .obj file in the current directory and
-// writes it. Returns the file name, or nothing when the frame is missing or
-// the file could not be created or written (a partly written file is removed).
-std::optional<std::string> WriteObjFile(const FlexModelView& model, const std::string& frameName,
-                                        unsigned long mask, AxisMode axis);
+struct ObjFileResult {
+    std::string fileName;
+    std::string error;  // empty when the file was written
+};
+
+// Finds the frame by name and writes its .obj file in the current directory,
+// whole or not at all: the text goes to a temporary file that replaces an
+// earlier file of the name only when complete, so a failure leaves that file
+// as it was and nothing of its own behind. Only a regular file the user may
+// write is replaced.
+ObjFileResult WriteObjFile(const FlexModelView& model, const std::string& frameName, unsigned long mask,
+                           AxisMode axis);

@@ -18,6 +18,10 @@ namespace {
 // several pieces, each taken as a line of its own.
 constexpr int kLinePiece = 256;
 constexpr int kMaxTokens = kLinePiece / 2 + 1;
+// A model within capacity (2,048 vertices, texture vertices and triangles)
+// takes well under a megabyte of .obj text even with normals, groups and
+// comments; a file far beyond that is refused before a line of it is read.
+constexpr std::uint64_t kMaxObjFileBytes = std::uint64_t(64) << 20;
 
 bool IsSeparator(char c)
 {
@@ -206,6 +210,11 @@ int ReadObjFile(ModelMesh& mesh, const std::string& path, std::string* reason)
     ReaderFile file;
     if (!file.Open(path, reason))
         return -1;
+    if (file.Size() > kMaxObjFileBytes) {
+        SetReason(reason, "the file is " + std::to_string(file.Size()) + " bytes, more than the " +
+                              std::to_string(kMaxObjFileBytes) + " bytes of .obj text a model within capacity may take");
+        return -1;
+    }
     ObjReader reader(mesh, reason);
     if (!reader.Read(file.Stream())) {
         mesh.Reset();

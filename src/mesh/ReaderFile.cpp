@@ -8,29 +8,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::FILE* OpenRegularFile(const std::string& path, std::string* reason)
-{
-    // Opening a pipe for reading waits for a writer; without blocking it
-    // returns at once and is then refused as not a regular file.
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        SetReason(reason, std::string("cannot open the file (") + std::strerror(errno) + ")");
-        return nullptr;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        SetReason(reason, "not a regular file");
-        return nullptr;
-    }
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (file == nullptr) {
-        SetReason(reason, std::string("cannot open the file (") + std::strerror(errno) + ")");
-        ::close(fd);
-    }
-    return file;
-}
-
 bool ReaderFile::Open(const std::string& path, std::string* reason)
 {
     Close();

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/FileRead.h"
+
 // Stores `text` in *reason when the caller asked for one.
 inline void SetReason(std::string* reason, std::string text)
 {
@@ -20,11 +22,6 @@ inline bool FailWith(std::string* reason, std::string text)
     SetReason(reason, std::move(text));
     return false;
 }
-
-// Opens a regular file for binary reading; null, with the reason, for
-// anything else. A pipe or device named like a model file is refused before
-// it is read, so it cannot block the reader or feed it endlessly.
-std::FILE* OpenRegularFile(const std::string& path, std::string* reason);
 
 class ReaderFile {
 public:

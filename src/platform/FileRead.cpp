@@ -1,6 +1,7 @@
 #include "platform/FileRead.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <new>
 #include <stdexcept>
@@ -9,22 +10,48 @@
 
 namespace {
 
+void SetReason(std::string* reason, std::string text)
+{
+    if (reason != nullptr)
+        *reason = std::move(text);
+}
+
 // Opens `path` for reading; -1 for failures and for anything but a regular
-// file. Directories open on this system but hold no file data, and a pipe
-// would block; non-blocking open keeps the latter from hanging the caller.
-int OpenForReading(const std::string& path, struct stat& info)
+// file. Directories open on this system but hold no file data, and opening a
+// pipe waits for a writer; without blocking it returns at once and is then
+// refused as not a regular file.
+int OpenForReading(const std::string& path, struct stat& info, std::string* reason = nullptr)
 {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return -1;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (fd < 0) {
+        SetReason(reason, std::string("cannot open the file (") + std::strerror(errno) + ")");
         return -1;
     }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        SetReason(reason, "not a regular file");
+        return -1;
+    }
+    // Reads of a regular file never wait; the flag only mattered for the open.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
 }  // namespace
+
+std::FILE* OpenRegularFile(const std::string& path, std::string* reason)
+{
+    struct stat info {};
+    int fd = OpenForReading(path, info, reason);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) {
+        SetReason(reason, std::string("cannot open the file (") + std::strerror(errno) + ")");
+        ::close(fd);
+    }
+    return file;
+}
 
 FileReadStatus ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::uint64_t maxBytes)
 {

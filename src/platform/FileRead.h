@@ -2,6 +2,7 @@
 // Reading a user's file whole, for the file commands that load one.
 
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <string>
 #include <vector>
@@ -12,6 +13,12 @@ enum class FileReadStatus {
     NoMemory,    // the buffer for its bytes could not be allocated
     ReadError,   // opened, but reading failed part way
 };
+
+// Opens a regular file for binary reading; null, with the reason, for
+// anything else. The open never blocks: a pipe or device named like an input
+// file is refused before it is read, so it cannot hang the reader or feed it
+// endlessly.
+std::FILE* OpenRegularFile(const std::string& path, std::string* reason);
 
 // Reads the file at `path` into `bytes`, at most `maxBytes` of it. The file's
 // size is only a hint: reading goes on to the end of the file, so a file that

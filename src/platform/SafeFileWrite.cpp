@@ -1,50 +1,31 @@
 #include "platform/SafeFileWrite.h"
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
+
+#include "platform/OutputTarget.h"
+#include "platform/TemporaryFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void SetError(std::string* error, const std::string& step, int code)
+FileWriteStatus Fail(std::string* error, FileWriteStatus status, const std::string& step, int code)
 {
     if (error)
         *error = step + ": " + std::strerror(code);
+    return status;
 }
 
-// The file a write to `path` should replace: through a symbolic link, the
-// file it names, so the link survives the rename.
-fs::path ResolveTarget(const std::string& path)
+// Creates a new, empty file under a temporary name beside `target`.
+int CreateTemporaryBeside(const std::string& target, std::string& temporary, int& code)
 {
-    std::error_code ec;
-    fs::path target(path);
-    if (fs::is_symlink(target, ec)) {
-        fs::path resolved = fs::canonical(target, ec);
-        if (!ec)
-            return resolved;
-    }
-    return target;
-}
-
-// Creates a new, empty file beside `target` that no one else is using.
-int CreateTemporaryBeside(const fs::path& target, fs::path& temporary, int& code)
-{
-    static std::atomic<unsigned> counter{0};
-    fs::path directory = target.parent_path();
-    if (directory.empty())
-        directory = ".";
-    // Keep the name within the file-name limit however long the target's is.
-    std::string base = target.filename().string().substr(0, 200);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = directory / ("." + base + ".tmp" + std::to_string(::getpid()) + "-" +
-                                 std::to_string(counter.fetch_add(1)));
+        temporary = TemporaryNameBeside(target);
         int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0)
             return fd;
@@ -55,74 +36,108 @@ int CreateTemporaryBeside(const fs::path& target, fs::path& temporary, int& code
     return -1;
 }
 
-bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes, int& code)
-{
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            code = errno;
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
 }  // namespace
 
-FileWriteStatus WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes,
-                                   std::string* error)
+FileWriteStatus ReplacingFile::Open(const std::string& path, std::string* error)
 {
-    const fs::path target = ResolveTarget(path);
-    fs::path temporary;
-    int code = 0;
-    int fd = CreateTemporaryBeside(target, temporary, code);
-    if (fd < 0) {
-        SetError(error, "create temporary file", code);
-        return FileWriteStatus::CannotCreate;
+    Abandon();
+    target_ = ResolveOutputTarget(path);
+    if (std::string refusal = RefusalToReplace(target_); !refusal.empty()) {
+        if (error)
+            *error = refusal;
+        return FileWriteStatus::Refused;
     }
+    RemoveStaleTemporaries(target_);
+
+    int code = 0;
+    int fd = CreateTemporaryBeside(target_, temporary_, code);
+    if (fd < 0)
+        return Fail(error, FileWriteStatus::CannotCreate, "create temporary file", code);
+    ticket_ = RememberTemporary(temporary_);
 
     // A replaced file keeps its permissions (and, where allowed, its owner).
     struct stat old {};
-    if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (::stat(target_.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         // Best effort: a file that cannot take them is still written.
         if (::fchmod(fd, old.st_mode & 07777) != 0 || ::fchown(fd, old.st_uid, old.st_gid) != 0) {
         }
     }
+    stream_ = ::fdopen(fd, "wb");
+    if (!stream_) {
+        code = errno;
+        ::close(fd);
+        Abandon();
+        return Fail(error, FileWriteStatus::CannotCreate, "open temporary file", code);
+    }
+    return FileWriteStatus::Ok;
+}
 
+FileWriteStatus ReplacingFile::Commit(std::string* error)
+{
+    if (!stream_)
+        return Fail(error, FileWriteStatus::CannotWrite, "write", EBADF);
     const char* failedStep = nullptr;
-    if (!WriteAll(fd, bytes, code))
+    int code = 0;
+    errno = 0;
+    if (std::fflush(stream_) != 0 || std::ferror(stream_)) {
+        code = errno ? errno : EIO;
         failedStep = "write";
-    else if (::fsync(fd) != 0) {
+    } else if (::fsync(::fileno(stream_)) != 0) {
         code = errno;
         failedStep = "flush";
     }
-    if (::close(fd) != 0 && !failedStep) {
-        code = errno;
+    errno = 0;
+    if (std::fclose(stream_) != 0 && !failedStep) {
+        code = errno ? errno : EIO;
         failedStep = "close";
     }
+    stream_ = nullptr;
     if (failedStep) {
-        ::unlink(temporary.c_str());
-        SetError(error, failedStep, code);
-        return FileWriteStatus::CannotWrite;
+        Abandon();
+        return Fail(error, FileWriteStatus::CannotWrite, failedStep, code);
     }
 
-    if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         code = errno;
-        ::unlink(temporary.c_str());
-        SetError(error, "rename", code);
-        return FileWriteStatus::CannotReplace;
+        Abandon();
+        return Fail(error, FileWriteStatus::CannotReplace, "rename", code);
     }
+    ForgetTemporary(ticket_);
+    ticket_ = -1;
+    temporary_.clear();
 
     // Make the rename itself durable; the new file is complete either way.
-    fs::path directory = target.parent_path();
+    fs::path directory = fs::path(target_).parent_path();
     int dirFd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
     }
     return FileWriteStatus::Ok;
+}
+
+void ReplacingFile::Abandon()
+{
+    if (stream_)
+        std::fclose(stream_);
+    stream_ = nullptr;
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+    temporary_.clear();
+    ForgetTemporary(ticket_);
+    ticket_ = -1;
+}
+
+FileWriteStatus WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes,
+                                   std::string* error)
+{
+    ReplacingFile file;
+    if (FileWriteStatus status = file.Open(path, error); status != FileWriteStatus::Ok)
+        return status;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()) != bytes.size()) {
+        int code = errno ? errno : EIO;
+        file.Abandon();
+        return Fail(error, FileWriteStatus::CannotWrite, "write", code);
+    }
+    return file.Commit(error);
 }

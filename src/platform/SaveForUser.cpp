@@ -5,16 +5,19 @@
 bool SaveForUser(FrameHost& host, const std::string& path, const std::vector<std::uint8_t>& bytes,
                  std::string_view what)
 {
-    switch (WriteFileReplacing(path, bytes)) {
+    std::string reason;
+    switch (WriteFileReplacing(path, bytes, &reason)) {
     case FileWriteStatus::Ok:
         return true;
+    case FileWriteStatus::Refused:
     case FileWriteStatus::CannotCreate:
     case FileWriteStatus::CannotReplace:
         host.ShowMessage("Can't open '" + path + "'.");
-        return false;
+        break;
     case FileWriteStatus::CannotWrite:
         host.ShowMessage("Can't write " + std::string(what) + " data to '" + path + "'.");
-        return false;
+        break;
     }
+    host.SetStatusText(path + ": " + reason);
     return false;
 }

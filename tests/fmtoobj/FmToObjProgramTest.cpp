@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -277,20 +279,28 @@ TEST(FmToObjProgram, UsageErrorsPrintTheUsageTextAndTheReason)
         std::vector<std::string> args;
         const char* error;
         int exitCode;
+        std::string systemReason;  // the line after the fatal one, if any
     };
     const Case cases[] = {
-        {{"tris.fm", "/x"}, "unrecognized argument", 255},  // the file name must come last
-        {{"/x", "/q", "tris.fm"}, "unrecognized argument", 255},
-        {{"/p", "/m"}, "/m requires hexadecimal argument", 255},
-        {{"/f"}, "/f requires string argument", 255},
-        {{"/x", "missing.fm"}, "Can't open model file", ENOENT},  // the C library's error number
+        {{"tris.fm", "/x"}, "unrecognized argument", 255, ""},  // the file name must come last
+        {{"/x", "/q", "tris.fm"}, "unrecognized argument", 255, ""},
+        {{"/p", "/m"}, "/m requires hexadecimal argument", 255, ""},
+        {{"/f"}, "/f requires string argument", 255, ""},
+        {{"/x", "missing.fm"}, "Can't open model file", ENOENT,  // the C library's error number
+         "missing.fm: cannot open the file (No such file or directory)\n"},
+        // Neither waits for a writer nor reads without end.
+        {{"pipe.fm"}, "Can't open model file", 255, "pipe.fm: not a regular file\n"},
+        {{"/dev/zero"}, "Can't open model file", 255, "/dev/zero: not a regular file\n"},
+        {{"folder.fm"}, "Can't open model file", 255, "folder.fm: not a regular file\n"},
     };
     for (const Case& c : cases) {
         ScratchDirectory dir;
         WriteModel(dir.Path() / "tris.fm");
+        ASSERT_EQ(::mkfifo(dir.File("pipe.fm").c_str(), 0644), 0);
+        fs::create_directory(dir.Path() / "folder.fm");
         ProgramResult run = RunFmToObjProgram(dir.Path(), c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.error;
-        EXPECT_TRUE(run.out.ends_with(kUsage + "\nFATAL: " + c.error + "\n")) << run.out;
+        EXPECT_TRUE(run.out.ends_with(kUsage + "\nFATAL: " + c.error + "\n" + c.systemReason)) << run.out;
         EXPECT_TRUE(run.out.starts_with("Executing fmtoobj\n")) << run.out;
         EXPECT_TRUE(ObjFiles(dir.Path()).empty());
     }
@@ -373,13 +383,15 @@ TEST(FmToObjProgram, FrameNamesFromTheFileNeverLeaveTheCurrentDirectory)
     }
 }
 
-TEST(FmToObjProgram, AnObjFileThatCannotBeCreatedIsSkippedSilently)
+TEST(FmToObjProgram, AnObjFileThatCannotBeWrittenEndsTheRunWithItsReason)
 {
     ScratchDirectory dir;
     WriteModel(dir.Path() / "tris.fm");
     fs::create_directory(dir.Path() / "stand010001.obj");  // a directory stands in the way
     ProgramResult run = RunFmToObjProgram(dir.Path(), {"/p", "/m", "3"});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_TRUE(run.out.ends_with(kWalkLines + "\nWrote: stand010002.obj\n")) << run.out;
-    EXPECT_TRUE(fs::is_regular_file(dir.Path() / "stand010002.obj"));
+    EXPECT_EQ(run.exitCode, 255);
+    EXPECT_TRUE(run.out.ends_with(kWalkLines + "\n\nFATAL: Can't write stand010001.obj: it is a directory\n"))
+        << run.out;
+    EXPECT_TRUE(fs::is_directory(dir.Path() / "stand010001.obj"));
+    EXPECT_FALSE(fs::exists(dir.Path() / "stand010002.obj"));
 }

@@ -82,7 +82,7 @@ TEST(WriteFileReplacing, FailureLeavesEverythingAsItWasAndNoTemporaryBehind)
         FileWriteStatus expected;
     };
     const Case cases[] = {
-        {"target is a directory", "target", true, false, FileWriteStatus::CannotReplace},
+        {"target is a directory", "target", true, false, FileWriteStatus::Refused},
         {"directory does not exist", "missing/target", false, false, FileWriteStatus::CannotCreate},
         {"write stops short", "target", false, true, FileWriteStatus::CannotWrite},
     };
