@@ -86,8 +86,9 @@ void FlexExporter::Export(const std::string* poseFile)
     }
 
     Log("Reading motion capture data (%s)...\n", posePath.c_str());
-    if (!ReadAnimation(posePath)) {
+    if (std::string reason; !ReadAnimation(posePath, &reason)) {
         host.ShowMessage("Can't read animations from '" + posePath + "' - export aborted.");
+        Log("%s: %s", posePath.c_str(), reason.c_str());
         restoreModel();
         return;
     }
@@ -196,9 +197,9 @@ void FlexExporter::PublishReferences()
     work_.reset();
 }
 
-bool FlexExporter::ReadAnimation(const std::string& path)
+bool FlexExporter::ReadAnimation(const std::string& path, std::string* reason)
 {
-    return animation_.Open(path);
+    return animation_.Open(path, reason);
 }
 
 bool FlexExporter::WriteHeader(std::FILE* file)

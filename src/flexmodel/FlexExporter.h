@@ -67,7 +67,7 @@ public:
     bool WriteReferences(std::FILE* file);
     bool UpdateHeader(std::FILE* file);
 
-    bool ReadAnimation(const std::string& path);
+    bool ReadAnimation(const std::string& path, std::string* reason = nullptr);
     void ReleaseAnimation() { animation_.Close(); }
 
     const FlexHeader& Header() const { return header_; }

@@ -1,27 +1,35 @@
 #include "flexmodel/PoseFileReader.h"
 
 #include <cstdint>
+#include <sys/stat.h>
 
 #include "flexmodel/PoseFile.h"
 #include "platform/FileRead.h"
 
-bool PoseFileReader::Open(const std::string& path)
+bool PoseFileReader::Open(const std::string& path, std::string* reason)
 {
     Close();
-    file_ = OpenRegularFile(path, nullptr);
+    auto fail = [&](std::string text) {
+        if (reason)
+            *reason = std::move(text);
+        Close();
+        return false;
+    };
+    file_ = OpenRegularFile(path, reason);
     if (!file_)
         return false;
     std::uint8_t head[kPoseFileHeaderSize] = {};
-    bool valid = std::fread(head, 1, sizeof head, file_) == sizeof head && std::fseek(file_, 0, SEEK_END) == 0;
-    std::int64_t length = valid ? static_cast<std::int64_t>(std::ftell(file_)) : -1;
-    std::int32_t count = PoseFileRecordCount(head);
-    valid = valid && count >= 1 &&
-            length >= static_cast<std::int64_t>(kPoseFileHeaderSize) +
-                          static_cast<std::int64_t>(PoseRecord::kByteSize) * count;
-    if (!valid) {
-        Close();
-        return false;
-    }
+    if (std::fread(head, 1, sizeof head, file_) != sizeof head)
+        return fail("the file is shorter than a pose file's header");
+    const std::int32_t count = PoseFileRecordCount(head);
+    if (count == 0)
+        return fail("the header is not that of a pose file (version 4, at least one record)");
+    struct stat info {};
+    const std::int64_t needed =
+        static_cast<std::int64_t>(kPoseFileHeaderSize) + static_cast<std::int64_t>(PoseRecord::kByteSize) * count;
+    if (::fstat(::fileno(file_), &info) != 0 || info.st_size < needed)
+        return fail("the file is " + std::to_string(info.st_size) + " bytes, too short for the " +
+                    std::to_string(count) + " poses its header promises");
     count_ = count;
     return true;
 }

@@ -15,8 +15,9 @@ public:
     PoseFileReader& operator=(const PoseFileReader&) = delete;
 
     // Opens a valid pose file: a regular file of version 4 with at least one
-    // record and room for every record its count promises.
-    bool Open(const std::string& path);
+    // record and room for every record its count promises. False, with the
+    // reason when asked, otherwise.
+    bool Open(const std::string& path, std::string* reason = nullptr);
     void Close();
     int Count() const { return count_; }
     // Record `index` (0 .. Count() - 1); false on a failed read.
