@@ -290,7 +290,8 @@ Settings
   --startup-dir DIR
       Where "default.spz" (the skeleton's start pose, read before the first
       operation) and "mocap.spz" (the animation of --export without --poses)
-      are looked up, and where the export writes its work file "refskel.bin".
+      are looked up, and where the export leaves a copy of its reference
+      points, "refskel.bin".
       Default: the current directory. The log "vd.log" goes to the current
       directory.
       $ vardelin-batch --startup-dir anims --info

@@ -155,8 +155,8 @@ void FlexExporter::Export(const std::string* poseFile)
         work_.reset();
         return;
     }
-    Log("Flex model generated in '%s'", output->c_str());
     PublishReferences();
+    Log("Flex model generated in '%s'", output->c_str());
 }
 
 std::string FlexExporter::RefusalToExportOnto(const std::string& output, const std::string& posePath) const
@@ -186,14 +186,26 @@ void FlexExporter::PublishReferences()
     // complete without it, so a failure here is only logged.
     std::string reason;
     ReplacingFile copy;
-    bool copied = copy.Open(ReferenceFilePath(), &reason) == FileWriteStatus::Ok &&
-                  std::fseek(work_.get(), 0, SEEK_SET) == 0;
+    bool copied = copy.Open(ReferenceFilePath(), &reason) == FileWriteStatus::Ok;
+    if (copied && std::fseek(work_.get(), 0, SEEK_SET) != 0) {
+        reason = std::strerror(errno);
+        copied = false;
+    }
     std::uint8_t block[65536];
-    for (std::size_t got; copied && (got = std::fread(block, 1, sizeof block, work_.get())) > 0;)
-        copied = std::fwrite(block, 1, got, copy.Stream()) == got;
-    copied = copied && !std::ferror(work_.get()) && copy.Commit(&reason) == FileWriteStatus::Ok;
+    for (std::size_t got; copied && (got = std::fread(block, 1, sizeof block, work_.get())) > 0;) {
+        if (std::fwrite(block, 1, got, copy.Stream()) != got) {
+            reason = std::string("write: ") + std::strerror(errno);
+            copied = false;
+        }
+    }
+    if (copied && std::ferror(work_.get())) {
+        reason = "the work file could not be read";
+        copied = false;
+    }
+    if (copied)
+        copied = copy.Commit(&reason) == FileWriteStatus::Ok;
     if (!copied)
-        Log("'%s' was not updated: %s", ReferenceFilePath().c_str(), reason.empty() ? "write failed" : reason.c_str());
+        Log("'%s' was not updated: %s", ReferenceFilePath().c_str(), reason.c_str());
     work_.reset();
 }
 

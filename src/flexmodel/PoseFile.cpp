@@ -60,8 +60,8 @@ enum class LoadOutcome { Ok, CannotOpen, NoMemory, ReadError, BadFormat };
 LoadOutcome LoadPoseFile(const std::string& path, std::vector<PoseRecord>& records)
 {
     records.clear();
-    auto read = [&](std::vector<std::uint8_t>& bytes, std::uint64_t limit) {
-        switch (ReadFileBytes(path, bytes, limit)) {
+    auto read = [&](std::vector<std::uint8_t>& bytes, std::uint64_t count) {
+        switch (ReadFileStart(path, bytes, count)) {
         case FileReadStatus::Ok:
             return LoadOutcome::Ok;
         case FileReadStatus::CannotOpen:
@@ -74,8 +74,8 @@ LoadOutcome LoadPoseFile(const std::string& path, std::vector<PoseRecord>& recor
         return LoadOutcome::ReadError;
     };
     // The header says how much of the file holds records: a file it declares
-    // wrong is refused before the rest is read, and bytes past the last
-    // record are never read at all.
+    // wrong, or too short for what it promises, is refused before the rest is
+    // read, and bytes past the last record are never read at all.
     std::vector<std::uint8_t> bytes;
     if (LoadOutcome outcome = read(bytes, kPoseFileHeaderSize); outcome != LoadOutcome::Ok)
         return outcome;

@@ -53,6 +53,12 @@ std::FILE* OpenRegularFile(const std::string& path, std::string* reason)
     return file;
 }
 
+namespace {
+
+FileReadStatus ReadOpenFile(int fd, const struct stat& info, std::vector<std::uint8_t>& bytes, std::uint64_t maxBytes);
+
+}  // namespace
+
 FileReadStatus ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::uint64_t maxBytes)
 {
     bytes.clear();
@@ -60,6 +66,31 @@ FileReadStatus ReadFileBytes(const std::string& path, std::vector<std::uint8_t>&
     int fd = OpenForReading(path, info);
     if (fd < 0)
         return FileReadStatus::CannotOpen;
+    return ReadOpenFile(fd, info, bytes, maxBytes);
+}
+
+FileReadStatus ReadFileStart(const std::string& path, std::vector<std::uint8_t>& bytes, std::uint64_t count)
+{
+    bytes.clear();
+    struct stat info {};
+    int fd = OpenForReading(path, info);
+    if (fd < 0)
+        return FileReadStatus::CannotOpen;
+    if (static_cast<std::uint64_t>(info.st_size) < count) {
+        ::close(fd);
+        return FileReadStatus::Ok;
+    }
+    FileReadStatus status = ReadOpenFile(fd, info, bytes, count);
+    if (bytes.size() < count)
+        bytes.clear();  // the file shrank meanwhile
+    return status;
+}
+
+namespace {
+
+// Reads up to maxBytes of the open file and closes it.
+FileReadStatus ReadOpenFile(int fd, const struct stat& info, std::vector<std::uint8_t>& bytes, std::uint64_t maxBytes)
+{
 
     FileReadStatus status = FileReadStatus::Ok;
     try {
@@ -94,6 +125,8 @@ FileReadStatus ReadFileBytes(const std::string& path, std::vector<std::uint8_t>&
         bytes.clear();
     return status;
 }
+
+}  // namespace
 
 bool CanOpenForReading(const std::string& path)
 {

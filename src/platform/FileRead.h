@@ -26,6 +26,11 @@ std::FILE* OpenRegularFile(const std::string& path, std::string* reason);
 FileReadStatus ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes,
                              std::uint64_t maxBytes = std::numeric_limits<std::uint64_t>::max());
 
+// Reads the first `count` bytes of the file at `path`, for formats whose
+// header tells how much of the file they use. A file shorter than that is
+// not read at all (Ok with no bytes), so nothing is allocated for it.
+FileReadStatus ReadFileStart(const std::string& path, std::vector<std::uint8_t>& bytes, std::uint64_t count);
+
 // True when `path` names a regular file that opens for reading.
 bool CanOpenForReading(const std::string& path);
 
