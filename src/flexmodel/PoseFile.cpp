@@ -184,6 +184,8 @@ std::optional<std::string> PoseFileStore::ReadPose(FrameHost& host, const std::s
     std::string error;
     if (!ReadPoseFileRecords(file, records, error)) {
         host.ShowMessage(error);
+        if (std::string reason = WhyNotReadable(file); !reason.empty())
+            host.SetStatusText(file + ": " + reason);
         return std::nullopt;
     }
 

@@ -59,6 +59,7 @@ std::optional<std::string> LoadBindingFile(FrameHost& host, const BindingSets& s
         break;
     case FileReadStatus::CannotOpen:
         host.ShowMessage("Can't open '" + *path + "'.");
+        host.SetStatusText(*path + ": " + WhyNotReadable(*path));
         return std::nullopt;
     case FileReadStatus::NoMemory:
     case FileReadStatus::ReadError:

@@ -128,6 +128,14 @@ FileReadStatus ReadOpenFile(int fd, const struct stat& info, std::vector<std::ui
 
 }  // namespace
 
+std::string WhyNotReadable(const std::string& path)
+{
+    std::string reason;
+    if (std::FILE* file = OpenRegularFile(path, &reason))
+        std::fclose(file);
+    return reason;
+}
+
 bool CanOpenForReading(const std::string& path)
 {
     struct stat info {};

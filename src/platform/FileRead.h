@@ -31,6 +31,11 @@ FileReadStatus ReadFileBytes(const std::string& path, std::vector<std::uint8_t>&
 // not read at all (Ok with no bytes), so nothing is allocated for it.
 FileReadStatus ReadFileStart(const std::string& path, std::vector<std::uint8_t>& bytes, std::uint64_t count);
 
+// Why the file at `path` cannot be opened for reading ("not a regular
+// file", "cannot open the file (Permission denied)", ...), for the log line
+// after a "Can't open" message; empty when it can.
+std::string WhyNotReadable(const std::string& path);
+
 // True when `path` names a regular file that opens for reading.
 bool CanOpenForReading(const std::string& path);
 

@@ -46,6 +46,7 @@ std::optional<std::string> BoneLengthFileStore::ReadBoneLengths(FrameHost& host,
         break;
     case FileReadStatus::CannotOpen:
         host.ShowMessage("Can't open '" + file + "'.");
+        host.SetStatusText(file + ": " + WhyNotReadable(file));
         return std::nullopt;
     case FileReadStatus::NoMemory:
     case FileReadStatus::ReadError:
