@@ -250,6 +250,7 @@ std::optional<std::string> PoseFileStore::WritePose(FrameHost& host, const std::
         // without read access) is not replaced by a file of one pose.
         if (PathExists(file)) {
             host.ShowMessage("Can't open '" + file + "'.");
+            host.SetStatusText(file + ": " + WhyNotReadable(file));
             return std::nullopt;
         }
         break;

@@ -89,6 +89,7 @@ std::optional<std::string> BoneLengthFileStore::WriteBoneLengths(FrameHost& host
         // Something that exists but is not a readable file (a directory, a
         // file without read access) is never replaced.
         host.ShowMessage("Can't open '" + file + "'.");
+        host.SetStatusText(file + ": " + WhyNotReadable(file));
         return std::nullopt;
     }
 
