@@ -133,8 +133,10 @@ void FlexExporter::Export(const std::string* poseFile)
     for (const Step& step : steps) {
         Log("%s", step.status);
         if (!(this->*step.writer)(file.Stream())) {
+            // Before the message box, which may change the system's error number.
+            const std::string why = WriteFailureReason(file.Stream());
             host.ShowMessage(step.failure);
-            Log("%s", WriteFailureReason(file.Stream()).c_str());
+            Log("%s", why.c_str());
             complete = false;
             break;
         }
