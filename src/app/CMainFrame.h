@@ -140,7 +140,9 @@ public:
     void CreateSubMeshGroups();
     // Checks the bindings and generates the body parts; true when they were
     // generated. On failure the problem triangles become the selection.
-    bool MakePoseable();
+    // inBuiltPose: around the bones as they stood when the parts were last
+    // made (the export's way, so that the pose on show does not matter).
+    bool MakePoseable(bool inBuiltPose = false);
     void OnGroupNew();
     void OnGroupAdd();
     void OnGroupSubtract();

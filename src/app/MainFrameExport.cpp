@@ -12,7 +12,7 @@ public:
 
     void LogLine(const std::string& text) override { frame_.LogLine(text); }
     FrameHost& Host() override { return host_; }
-    bool MakePoseable() override { return frame_.MakePoseable(); }
+    bool MakePoseable() override { return frame_.MakePoseable(/*inBuiltPose=*/true); }
     void UpdateView() override { frame_.stage.Tick(1.0); }
 
 private:

@@ -2,7 +2,7 @@
 
 #include "app/CMainFrame.h"
 
-bool CMainFrame::MakePoseable()
+bool CMainFrame::MakePoseable(bool inBuiltPose)
 {
     bool anyBound = false;
     for (const Bone& bone : model.bones)
@@ -13,7 +13,7 @@ bool CMainFrame::MakePoseable()
     }
     LogLine("Generating body parts - please be patient...");
     TriangleSet problem;
-    if (model.GenerateBodyParts(problem)) {
+    if (model.GenerateBodyParts(problem, inBuiltPose)) {
         LogLine("Generation compete.");
         return true;
     }

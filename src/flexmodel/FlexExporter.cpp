@@ -56,12 +56,20 @@ void FlexExporter::Export(const std::string* poseFile)
 
     PoseRecord saved;
     model_.CapturePose(saved, 0);
+    double savedLengths[kBoneCount];
+    model_.GetBoneLengths(savedLengths);
+    // The frames start from the bone lengths the parts were made with, not
+    // from whatever the pose on show left (poses that keep the lengths
+    // would carry those into every frame).
+    if (model_.partsPoseValid)
+        model_.SetBoneLengths(model_.partsLengths);
     const int importedEnabled = model_.importedModel.enabled;
     model_.importedModel.SetEnabled(0);
     model_.exporting = 1;
     auto restoreModel = [&] {
         model_.importedModel.SetEnabled(importedEnabled);
         model_.exporting = 0;
+        model_.SetBoneLengths(savedLengths);
     };
 
     Log("Enter a file name to save the flex model to...");

@@ -23,8 +23,9 @@ public:
     virtual void LogLine(const std::string& text) = 0;
     // Dialogs and message boxes.
     virtual FrameHost& Host() = 0;
-    // Body-part generation; false when the model cannot be posed (the
-    // generation has told the user why).
+    // Body-part generation, around the bones as they stood when the parts
+    // were last made (so the pose on show does not change the file); false
+    // when the model cannot be posed (the generation has told the user why).
     virtual bool MakePoseable() = 0;
     // One time step of the view, so the user sees the frames go by.
     virtual void UpdateView() = 0;

@@ -19,7 +19,7 @@ int CornersHeld(const VertexSet& set, const int corners[3])
 
 }  // namespace
 
-bool SkeletonModel::GenerateBodyParts(TriangleSet& problem)
+bool SkeletonModel::GenerateBodyParts(TriangleSet& problem, bool inBuiltPose)
 {
     C3dImportShape* shape = importedModel.Shape();
     if (!shape) {
@@ -147,18 +147,31 @@ bool SkeletonModel::GenerateBodyParts(TriangleSet& problem)
     shape->ReadIntoMesh(mesh, sceneFrame, false);
 
     Log("Rotating body parts to default position...");
-    RegenerateBodyParts();
+    RegenerateBodyParts(inBuiltPose && partsPoseValid ? &partsPose : nullptr);
     UpdateGeneratedModel();
     Log("Part generation completed (View Generated Model).");
     return true;
 }
 
-int SkeletonModel::RegenerateBodyParts()
+int SkeletonModel::RegenerateBodyParts(const PoseRecord* builtPose)
 {
+    if (builtPose) {
+        // Exactly the origins and turns the parts were built with before.
+        const PoseRecord pose = *builtPose;
+        for (int b = 0; b < kBoneCount; ++b) {
+            if (!bones[b].shape)
+                continue;
+            const BoneAngles angles = BoneAnglesOfPose(pose, b);
+            const Vec3d origin(pose.boneOrigins[b][0], pose.boneOrigins[b][1], pose.boneOrigins[b][2]);
+            BuildBodyPart(b, origin, angles.undoY, angles.undoZ, angles.undoX);
+        }
+        return 1;
+    }
     const int savedNormalize = normalizePoses;
     normalizePoses = 0;
-    PoseRecord scratch;
-    CapturePose(scratch, 1);
+    CapturePose(partsPose, 1);
+    GetBoneLengths(partsLengths);
+    partsPoseValid = 1;
     normalizePoses = savedNormalize;
     return 1;
 }

@@ -37,20 +37,51 @@ C3dMatrix PoseRotation(const double angles[3])
     return PoseRotation(Vec3d(angles[0], angles[1], angles[2]));
 }
 
+namespace {
+
+C3dMatrix UndoY(double ay)
+{
+    return C3dMatrix::RotationY(DegreesFromRadians(-ay));
+}
+
+C3dMatrix UndoZ(double az)
+{
+    return C3dMatrix::RotationZ(DegreesFromRadians(-az));
+}
+
+C3dMatrix UndoX(double ax)
+{
+    return C3dMatrix::RotationX(DegreesFromRadians(-ax));
+}
+
+}  // namespace
+
 BoneAngles BoneAnglesFromVectors(const Vec3d& bone, const Vec3d& up)
 {
     BoneAngles angles;
     Vec3d d = bone, u = up;
     angles.ay = WrapAngle(PlaneAngle(d.x, d.z));
-    angles.undoY = C3dMatrix::RotationY(DegreesFromRadians(-angles.ay));
+    angles.undoY = UndoY(angles.ay);
     d = angles.undoY * d;
     u = angles.undoY * u;
     angles.az = WrapAngle(kFullTurn - PlaneAngle(d.x, d.y));
-    angles.undoZ = C3dMatrix::RotationZ(DegreesFromRadians(-angles.az));
+    angles.undoZ = UndoZ(angles.az);
     d = angles.undoZ * d;
     u = angles.undoZ * u;
     angles.ax = WrapAngle(PlaneAngle(u.z, u.y) - kQuarterTurn);
-    angles.undoX = C3dMatrix::RotationX(DegreesFromRadians(-angles.ax));
+    angles.undoX = UndoX(angles.ax);
+    return angles;
+}
+
+BoneAngles BoneAnglesOfPose(const PoseRecord& pose, int b)
+{
+    BoneAngles angles;
+    angles.ax = pose.boneAngles[b][0];
+    angles.ay = pose.boneAngles[b][1];
+    angles.az = pose.boneAngles[b][2];
+    angles.undoY = UndoY(angles.ay);
+    angles.undoZ = UndoZ(angles.az);
+    angles.undoX = UndoX(angles.ax);
     return angles;
 }
 

@@ -334,4 +334,5 @@ void SkeletonModel::ClearAllBodyParts()
 {
     for (Bone& bone : bones)
         bone.ClearBodyPart();
+    partsPoseValid = 0;
 }

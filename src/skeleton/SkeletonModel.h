@@ -54,6 +54,9 @@ struct BoneAngles {
     C3dMatrix undoX;
 };
 BoneAngles BoneAnglesFromVectors(const Vec3d& bone, const Vec3d& up);
+// The same for angles already found (bone b of a pose): the undo turns are
+// computed exactly as BoneAnglesFromVectors computes them.
+BoneAngles BoneAnglesOfPose(const PoseRecord& pose, int b);
 
 class SkeletonModel {
 public:
@@ -138,9 +141,11 @@ public:
     // Body parts. Checks the bindings, sorts the imported mesh's vertices
     // into the bones' part vertices and builds the parts; true on success.
     // On failure `problem` holds the triangles to show the user.
-    bool GenerateBodyParts(TriangleSet& problem);
+    // inBuiltPose: the parts are built around the bones as they stood in
+    // partsPose (when there is one) instead of as they stand now.
+    bool GenerateBodyParts(TriangleSet& problem, bool inBuiltPose = false);
     // Rebuilds the parts of all active bones in the current pose; 1.
-    int RegenerateBodyParts();
+    int RegenerateBodyParts(const PoseRecord* builtPose = nullptr);
 
     // Binding guesses, on the imported mesh in scene placement.
     // The pool triangles that bone b's own geometry picks out: those in its
@@ -162,6 +167,12 @@ public:
     C3dFrame* sceneFrame = nullptr;
     int poseValid = 0;
     PoseRecord workPose;
+    // The pose the body parts were last generated in (when partsPoseValid):
+    // the export generates them from it again, so its frames never depend on
+    // the pose on show.
+    int partsPoseValid = 0;
+    PoseRecord partsPose;
+    double partsLengths[kBoneCount] = {};  // the bone lengths then
     int rigidBones = 1;
     int hierarchical = 1;
     Joint joints[kJointCount];

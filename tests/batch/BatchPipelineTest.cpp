@@ -153,6 +153,51 @@ TEST_F(BatchPipeline, ExportsTheSampleAnimationAndConvertsAFrameBack)
     EXPECT_EQ(faces, 160 + 48);  // the head and neck pieces
 }
 
+// The export makes the body parts again, in the pose they were first made
+// in: whatever pose is on show, and whatever the answers to its "OK to
+// overwrite" questions, the file is the same. Poses that keep the lengths
+// (--normalize-poses on) and a fitted skeleton of other lengths (a real
+// character rigged with --rig) included.
+TEST_F(BatchPipeline, ThePoseOnShowDoesNotChangeTheExport)
+{
+    struct Model {
+        const char* what;
+        std::vector<std::string> make;
+    };
+    const Model models[] = {
+        {"the sample", {"--open", kHumanoid, "--select-all", "--guess-bindings", "--make-poseable"}},
+        {"Sydney rigged", {"--open", "/usr/share/assimp/models/MD2/sydney.md2", "--frame", "stand1", "--rig"}},
+    };
+    const std::vector<std::vector<std::string>> shown = {
+        {},
+        {"--load-pose", kMocap, "--pose", "walk8"},
+        {"--load-pose", kMocap, "--pose", "walk8", "--load-pose", kMocap, "--pose", "walk30"},
+    };
+    for (const Model& model : models) {
+        for (const char* normalize : {"off", "on"}) {
+            std::vector<std::uint8_t> first;
+            for (const char* answer : {"--no", "--yes"}) {
+                for (std::size_t k = 0; k < shown.size(); ++k) {
+                    SCOPED_TRACE(std::string(model.what) + ", normalize " + normalize + ", " + answer + ", shown pose " +
+                                 std::to_string(k));
+                    std::vector<std::string> args = {answer, "--normalize-poses", normalize, "--startup-dir",
+                                                     dir.Path().string()};
+                    args.insert(args.end(), model.make.begin(), model.make.end());
+                    args.insert(args.end(), shown[k].begin(), shown[k].end());
+                    args.insert(args.end(), {"--export", "model.fm", "--poses", kMocap});
+                    batchtest::ProgramResult run = batchtest::RunBatchProgram(args, dir.Path());
+                    ASSERT_EQ(run.exitCode, 0) << run.err;
+                    std::vector<std::uint8_t> bytes = ReadAllBytes(dir.File("model.fm"));
+                    if (first.empty())
+                        first = bytes;
+                    else
+                        EXPECT_TRUE(bytes == first);
+                }
+            }
+        }
+    }
+}
+
 TEST_F(BatchPipeline, QuickExportTakesMocapFromTheStartupDirectory)
 {
     std::filesystem::copy_file(kMocap, dir.File("mocap.spz"));
