@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include "kit/C3dRevision.h"
 
 C3dShape::C3dShape()
 {
@@ -16,8 +17,8 @@ void C3dShape::ResetGeometry()
     faceStarts_.clear();
     faceCorners_.clear();
     faceLooks_.clear();
-    ++geometryRevision_;
-    ++appearanceRevision_;
+    geometryRevision_ = NextKitRevision();
+    appearanceRevision_ = NextKitRevision();
 }
 
 bool C3dShape::AddFaces(int vertexCount, const Vector3* vertices, const std::int32_t* faceData,
@@ -57,8 +58,8 @@ bool C3dShape::AddFaces(int vertexCount, const Vector3* vertices, const std::int
         faceLooks_.push_back(FaceLook{});
     }
     GenerateNormals();
-    ++geometryRevision_;
-    ++appearanceRevision_;
+    geometryRevision_ = NextKitRevision();
+    appearanceRevision_ = NextKitRevision();
     return true;
 }
 
@@ -73,8 +74,8 @@ void C3dShape::AddShapeGeometry(const C3dShape& other)
         faceLooks_.push_back(other.faceLooks_[f]);
     }
     GenerateNormals();
-    ++geometryRevision_;
-    ++appearanceRevision_;
+    geometryRevision_ = NextKitRevision();
+    appearanceRevision_ = NextKitRevision();
 }
 
 std::span<const int> C3dShape::FaceVertices(int face) const
@@ -139,7 +140,7 @@ bool C3dShape::GetBox(Vector3& min, Vector3& max) const
 void C3dShape::SetTexCoords(std::vector<C3dTexCoord> texCoords)
 {
     texCoords_ = std::move(texCoords);
-    ++geometryRevision_;
+    geometryRevision_ = NextKitRevision();
 }
 
 void C3dShape::SetTexture(const C3dTexture* texture)
@@ -165,7 +166,7 @@ void C3dShape::SetFaceColors(int firstFace, int count, const C3dColor& color)
 void C3dShape::SetQuality(C3dRenderQuality quality)
 {
     quality_ = quality;
-    ++appearanceRevision_;
+    appearanceRevision_ = NextKitRevision();
 }
 
 const C3dTexture* C3dShape::AdoptTexture(std::unique_ptr<C3dTexture> texture)

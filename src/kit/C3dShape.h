@@ -13,6 +13,7 @@
 #include "kit/C3dFrame.h"
 #include "kit/C3dTexture.h"
 #include "kit/Vector3.h"
+#include "kit/C3dRevision.h"
 
 enum class C3dRenderQuality {
     Gouraud,    // solid, lit
@@ -97,7 +98,7 @@ private:
         const long long end = count > 0 ? std::min<long long>(FaceCount(), 0LL + firstFace + count) : begin;
         for (long long f = begin; f < end; ++f)
             change(faceLooks_[f]);
-        ++appearanceRevision_;
+        appearanceRevision_ = NextKitRevision();
     }
 
     std::vector<Vector3> vertices_;
@@ -109,6 +110,6 @@ private:
     C3dRenderQuality quality_ = C3dRenderQuality::Gouraud;
     bool perspectiveTexturing_ = false;
     std::vector<std::unique_ptr<C3dTexture>> ownedTextures_;
-    std::uint64_t geometryRevision_ = 0;
-    std::uint64_t appearanceRevision_ = 0;
+    std::uint64_t geometryRevision_ = NextKitRevision();
+    std::uint64_t appearanceRevision_ = NextKitRevision();
 };

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "kit/C3dShape.h"
+#include "kit/C3dRevision.h"
 
 void C3dShape::AddTriangle(int a, int b, int c, const Vec3d& inside)
 {
@@ -48,7 +49,7 @@ bool C3dShape::CreateSphere(double radius, int bands)
         AddTriangle(south, ring(bands - 1, j + 1), ring(bands - 1, j), centre);
     }
     GenerateNormals();
-    ++geometryRevision_;
+    geometryRevision_ = NextKitRevision();
     return true;
 }
 
@@ -104,6 +105,6 @@ bool C3dShape::CreateCone(const Vector3& from, double fromRadius, bool capFrom, 
     if (capTo && toRadius > 0.0)
         addCap(b, toRadius);
     GenerateNormals();
-    ++geometryRevision_;
+    geometryRevision_ = NextKitRevision();
     return true;
 }

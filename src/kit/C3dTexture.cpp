@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include "kit/C3dRevision.h"
 
 namespace {
 
@@ -45,13 +46,13 @@ bool C3dTexture::CreateFromRgba(int width, int height, const std::vector<std::ui
 void C3dTexture::SetDecalTransparentColor(const C3dColor& color)
 {
     transparentColor_ = color;
-    ++revision_;
+    revision_ = NextKitRevision();
 }
 
 void C3dTexture::SetDecalTransparency(bool on)
 {
     decalTransparency_ = on;
-    ++revision_;
+    revision_ = NextKitRevision();
 }
 
 void C3dTexture::Analyse()
@@ -60,7 +61,7 @@ void C3dTexture::Analyse()
     solid_ = true;
     for (std::size_t i = 4; i < rgba_.size() && solid_; i += 4)
         solid_ = std::equal(rgba_.begin() + i, rgba_.begin() + i + 3, rgba_.begin());
-    ++revision_;
+    revision_ = NextKitRevision();
 }
 
 bool C3dTexture::IsFullyTransparent() const

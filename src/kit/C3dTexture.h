@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "kit/C3dRevision.h"
+
 struct C3dColor {
     float r = 1.0f;
     float g = 1.0f;
@@ -48,5 +50,5 @@ private:
     bool solid_ = false;
     C3dColor transparentColor_{0.0f, 0.0f, 0.0f};
     bool decalTransparency_ = false;
-    std::uint64_t revision_ = 0;
+    std::uint64_t revision_ = NextKitRevision();
 };

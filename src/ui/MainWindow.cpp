@@ -127,9 +127,10 @@ bool MainWindow::Create()
     if (frame_->OnCreate() != 0)
         return false;
     InstallDevices();
+    // Each time step draws only what changed.
     frame_->stage.SetRenderHandler([this] {
         if (view_)
-            view_->update();
+            view_->RenderIfChanged();
     });
     frame_->stage.SetSize(view_->width(), view_->height());
     created_ = true;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "kit/C3dRevision.h"
 #include "kit/C3dScene.h"
 #include "kit/C3dShape.h"
 #include "kit/C3dTexture.h"
@@ -154,7 +155,50 @@ void CollectShapes(const C3dFrame& frame, std::vector<const C3dShape*>& shapes)
     }
 }
 
+void AddTransform(Print& print, const C3dTransform& transform)
+{
+    for (const auto& row : transform.linear.m)
+        for (double value : row)
+            print.Add(float(value));
+    print.Add(float(transform.translation.x));
+    print.Add(float(transform.translation.y));
+    print.Add(float(transform.translation.z));
+}
+
+void AddColour(Print& print, const C3dColor& colour)
+{
+    print.Add(colour.r);
+    print.Add(colour.g);
+    print.Add(colour.b);
+}
+
 }  // namespace
+
+std::uint64_t StageRenderer::SceneSignature(const C3dScene* scene)
+{
+    Print print;
+    if (!scene)
+        return print.value;
+    // Every change to a shape's geometry or looks, and to a texture, takes a
+    // new revision number from one counter; placements are not counted, so
+    // they are read.
+    print.Add(LatestKitRevision());
+    AddTransform(print, scene->Camera().LocalToWorld());
+    AddColour(print, scene->AmbientLight());
+    for (const auto& light : scene->Lights()) {
+        AddTransform(print, light->LocalToWorld());
+        AddColour(print, light->GetColor());
+    }
+    std::vector<const C3dShape*> shapes;
+    CollectShapes(*scene, shapes);
+    for (const C3dShape* shape : shapes) {
+        print.Add(std::uint64_t(reinterpret_cast<std::uintptr_t>(shape)));
+        print.Add(std::uint64_t(shape->Quality()));
+        print.Add(std::uint64_t(shape->PerspectiveTexturing()));
+        AddTransform(print, shape->LocalToWorld());
+    }
+    return print.value;
+}
 
 StageRenderer::~StageRenderer() = default;
 
@@ -286,6 +330,7 @@ void StageRenderer::Render(const C3dScene* scene, int pixelWidth, int pixelHeigh
 
     Mat4 viewProjection =
         PixelCentreShift(pixelWidth, pixelHeight) * ProjectionMatrix(aspect) * ViewMatrix(scene->Camera());
+    ++stats_.framesDrawn;
 
     for (auto& [shape, buffers] : shapes_)
         buffers.seen = false;

@@ -24,6 +24,7 @@ struct RenderStats {
     long colourUploads = 0;    // shapes whose colours were (re)sent
     long textureUploads = 0;
     int shapesDrawn = 0;       // in the last frame
+    long framesDrawn = 0;      // Render calls that drew a scene
 };
 
 class StageRenderer : protected QOpenGLFunctions_3_3_Core {
@@ -46,6 +47,12 @@ public:
     void Release();
 
     const RenderStats& Stats() const { return stats_; }
+
+    // A fingerprint of everything Render reads from a scene (the camera, the
+    // lights, which shapes there are and where, and the latest change to any
+    // shape's geometry or looks or to a texture): the view is drawn again
+    // only when it changes. Needs no GL context; costs a walk over the shapes.
+    static std::uint64_t SceneSignature(const C3dScene* scene);
 
 private:
     struct Batch {

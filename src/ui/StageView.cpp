@@ -59,11 +59,19 @@ void StageView::resizeEvent(QResizeEvent* event)
     QOpenGLWidget::resizeEvent(event);
 }
 
+void StageView::RenderIfChanged()
+{
+    if (size() != paintedSize_ || StageRenderer::SceneSignature(frame_.stage.GetScene()) != paintedSignature_)
+        update();
+}
+
 void StageView::paintGL()
 {
     if (!renderer_.IsReady())
         return;
     const C3dStage& stage = frame_.stage;
+    paintedSignature_ = StageRenderer::SceneSignature(stage.GetScene());
+    paintedSize_ = size();
     double aspect = stage.Height() > 0 ? double(stage.Width()) / stage.Height() : 1.0;
     qreal ratio = devicePixelRatioF();
     renderer_.Render(stage.GetScene(), int(width() * ratio + 0.5), int(height() * ratio + 0.5), aspect);

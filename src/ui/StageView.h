@@ -6,6 +6,9 @@
 
 #include <QOpenGLWidget>
 #include <QPoint>
+#include <QSize>
+
+#include <cstdint>
 
 #include "ui/StageRenderer.h"
 
@@ -21,6 +24,9 @@ public:
     ~StageView() override;
 
     void SetDevices(KeyboardDevice* keyboard, MouseDevice* mouse);
+    // Asks for a repaint only when the scene looks different from the last
+    // painted frame (or the view changed size): an idle window draws nothing.
+    void RenderIfChanged();
     StageRenderer& Renderer() { return renderer_; }
     // Why the view cannot draw; empty while it can.
     QString RenderError() const { return error_; }
@@ -59,4 +65,6 @@ private:
     QPoint lastDrag_;
     bool dragging_ = false;
     QString error_;
+    std::uint64_t paintedSignature_ = 0;
+    QSize paintedSize_;
 };

@@ -198,8 +198,9 @@ private slots:
         QCOMPARE(renderer_->Stats().geometryUploads, before.geometryUploads + 1);
     }
 
-    // A shape destroyed and another built in its place (same address, same
-    // revision counts) is not drawn from the old one's buffers.
+    // A shape destroyed and another built in its place (same address) never
+    // takes the old one's revision numbers, and is not drawn from the old
+    // one's buffers.
     void replacedShapeAtSameAddressIsRebuilt()
     {
         alignas(C3dShape) unsigned char storage[sizeof(C3dShape)];
@@ -217,7 +218,7 @@ private slots:
         }
         auto* second = new (storage) C3dShape;
         MakeSquare(*second);
-        QCOMPARE(second->GeometryRevision(), revision);
+        QVERIFY(second->GeometryRevision() != revision);
         Shade shown;
         {
             Hung hung(scene_, *second);

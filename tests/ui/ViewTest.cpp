@@ -1,6 +1,8 @@
 // What the view draws agrees with the elements' colours and with picking.
 
 #include <QImage>
+
+#include <functional>
 #include <QOpenGLWidget>
 
 #include "UiTest.h"
@@ -106,6 +108,38 @@ private slots:
         session.Click(QPoint(3, size.height() - 3));
         QCOMPARE(session.Status(), QString("No selection"));
         QVERIFY(!frame.selectedElement);
+    }
+
+    // An idle window draws nothing; whatever changes the scene outside a
+    // command (a device moving a joint or the camera, a colour) is drawn at
+    // the next time step.
+    void idleWindowDrawsOnlyChanges()
+    {
+        UiSession session;
+        CMainFrame& frame = session.Frame();
+        const RenderStats& stats = session.View().Renderer().Stats();
+        session.RunIdle(200);
+        long drawn = stats.framesDrawn;
+        session.RunIdle(400);
+        QCOMPARE(stats.framesDrawn, drawn);
+
+        C3dShape* joint = frame.model.joints[5].Shape();
+        const std::vector<std::function<void()>> changes = {
+            [&] {
+                Vector3 at = joint->GetPosition(frame.scene.get());
+                joint->SetPosition(frame.scene.get(), {at.x + 1, at.y, at.z});
+            },
+            [&] { frame.model.bones[3].Shape()->SetColor({0, 1, 0}); },
+            [&] { frame.scene->Camera().AddTransformBefore(C3dMatrix::RotationY(5.0)); },
+        };
+        for (std::size_t k = 0; k < changes.size(); ++k) {
+            changes[k]();
+            session.RunIdle(100);
+            QVERIFY2(stats.framesDrawn > drawn, qPrintable(QString("change %1 was not drawn").arg(k)));
+            drawn = stats.framesDrawn;
+            session.RunIdle(200);
+            QCOMPARE(stats.framesDrawn, drawn);
+        }
     }
 
     // The camera views change what is drawn the way they change picking.
