@@ -284,6 +284,10 @@ void CMainFrame::NewModel()
     // The skeleton takes the default pose again when one was read.
     if (LoadSettings() && scene)
         model.ApplyPose(model.workPose);
+    // The device in control stays in control, so it is what the Control
+    // Device dialog shows and what is saved (the stored one is not).
+    if (dragController)
+        controlDevice = dragController->CurrentDeviceIndex();
     SetCameraView(0);
 }
 

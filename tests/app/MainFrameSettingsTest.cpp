@@ -103,6 +103,23 @@ TEST_F(MainFrameTest, TheDefaultPoseIsShownAtStartAndAfterFileNew)
     EXPECT_EQ(frame->currentView, 0);
 }
 
+TEST_F(MainFrameTest, AfterFileNewTheDeviceInControlIsShownAndSaved)
+{
+    Start();
+    host.controlDeviceAnswers.push_back(ControlDeviceChoice{0, 1});  // the mouse
+    frame->OnCommand(ID_EDIT_CONTROL_DEVICE);
+    ASSERT_EQ(frame->dragController->CurrentDeviceIndex(), 1);
+    frame->OnCommand(ID_FILE_NEW);  // the stored device is the keyboard
+
+    host.controlDeviceAnswers.push_back(std::nullopt);
+    frame->OnCommand(ID_EDIT_CONTROL_DEVICE);
+    ASSERT_EQ(host.controlDeviceShown.size(), 2u);
+    EXPECT_EQ(host.controlDeviceShown[1].device, 1);
+    EXPECT_EQ(frame->dragController->CurrentDeviceIndex(), 1);
+    frame->SaveSettings();
+    EXPECT_EQ(profile.GetProfileInt("Settings", "ControlDevice", -1), 1);
+}
+
 TEST_F(MainFrameTest, FileNewClearsTheModelButKeepsTheSkeleton)
 {
     Start();

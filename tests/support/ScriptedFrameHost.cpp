@@ -67,8 +67,9 @@ std::optional<std::string> ScriptedFrameHost::AskGroupName()
     return Take(groupNameAnswers);
 }
 
-std::optional<ControlDeviceChoice> ScriptedFrameHost::AskControlDevice(const ControlDeviceChoice&)
+std::optional<ControlDeviceChoice> ScriptedFrameHost::AskControlDevice(const ControlDeviceChoice& initial)
 {
+    controlDeviceShown.push_back(initial);
     return Take(controlDeviceAnswers);
 }
 

@@ -21,6 +21,7 @@ public:
     std::deque<std::optional<std::string>> groupAnswers;
     std::deque<std::optional<std::string>> groupNameAnswers;
     std::deque<std::optional<ControlDeviceChoice>> controlDeviceAnswers;
+    std::vector<ControlDeviceChoice> controlDeviceShown;  // what each dialog showed
     std::deque<std::optional<MeshNodeSwitches>> meshNodeAnswers;
     WindowRect windowRect{50, 50, 300, 350};
 
