@@ -53,6 +53,9 @@ void CMainFrame::Select(C3dFrame* shape)
             SetTempGroup(bone->boundTriangles);
     } else if (Joint* joint = model.FindJointByShape(shape)) {
         joint->Mark();
+    } else if (shape == model.generatedModel.Shape()) {
+        // Its blue texture would turn a red colour black: it wears red instead.
+        model.generatedModel.Mark();
     } else if (shape != imported.Shape()) {
         if (auto* other = dynamic_cast<C3dShape*>(shape))
             other->SetColor(kRed);
@@ -75,6 +78,8 @@ void CMainFrame::ClearSelectionDisplay()
         joint->Unmark();
     else if (selectedElement == model.importedModel.Shape())
         model.importedModel.Unmark();
+    else if (selectedElement == model.generatedModel.Shape())
+        model.generatedModel.Unmark();
     else if (auto* other = dynamic_cast<C3dShape*>(selectedElement))
         other->SetColor(kWhite);
 }

@@ -134,4 +134,16 @@ TEST_F(MainFrameGeneration, MakePoseableBuildsTheModelThatTheGeneratedViewShows)
     EXPECT_EQ(frame->model.generatedModel.enabled, 0);
     EXPECT_EQ(frame->model.importedModel.enabled, 1);
     EXPECT_EQ(host.messages.size(), 1u);
+
+    // Selected it shows red (its colour times its texture), then blue again.
+    frame->OnCommand(ID_VIEW_GENERATED_MODEL);
+    auto shown = [&] {
+        C3dColor colour = generated->FaceColor(0);
+        C3dColor texture = generated->FaceTexture(0)->SolidColor();
+        return C3dColor{colour.r * texture.r, colour.g * texture.g, colour.b * texture.b};
+    };
+    frame->Select(generated);
+    EXPECT_EQ(shown(), (C3dColor{1, 0, 0}));
+    frame->Select(nullptr);
+    EXPECT_EQ(shown(), (C3dColor{0, 0, 1}));
 }
