@@ -121,7 +121,9 @@ std::optional<std::string> C3dImportShape::Load(ModelMesh& mesh, const std::stri
     if (row->format != ImportFormat::DirectX && !SetFromMesh(mesh, ""))
         return Failed("the mesh could not be turned into a shape");
 
-    SetName("File object: " + fileName);
+    // The file chosen in the dialog names the shape too: "File object: "
+    // alone tells the user nothing.
+    SetName("File object: " + path);
     return lastFileName;
 }
 

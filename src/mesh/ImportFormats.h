@@ -1,7 +1,8 @@
 #pragma once
 // The model formats the import offers: one row per format, in the order the
 // Open dialog lists them, and the dialog's filter string built from the rows
-// (label + "|*" + extension + "|" for each, then the catch-all entry).
+// (an entry of all their extensions, label + "|*" + extension + "|" for
+// each, then the catch-all entry).
 
 #include <array>
 #include <string_view>
@@ -30,7 +31,10 @@ inline constexpr std::array<ImportFormatRow, 6> kImportFormats{{
     {ImportFormat::FlexModel, ".fm", "Heretic II Files (.fm)"},
 }};
 
+// Every importable extension comes first, so that the dialog shows all the
+// models of a folder until the user picks one format.
 inline constexpr std::string_view kImportFilter =
+    "All Model Files (*.x;*.dxf;*.obj;*.3ds;*.md2;*.fm)|*.x;*.dxf;*.obj;*.3ds;*.md2;*.fm|"
     "DirectX Files (*.x)|*.x|"
     "AutoCAD Files (*.dxf)|*.dxf|"
     "WaveFront Files (*.obj)|*.obj|"

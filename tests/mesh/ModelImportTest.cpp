@@ -191,12 +191,14 @@ std::vector<std::uint8_t> FlexModelFile(const std::vector<std::string>& frameNam
 
 }  // namespace
 
-TEST(ModelImport, TheFilterListsEveryFormatRowThenAllFiles)
+TEST(ModelImport, TheFilterListsAllModelsThenEveryFormatRowThenAllFiles)
 {
-    std::string built;
-    for (const ImportFormatRow& row : kImportFormats)
+    std::string patterns, built;
+    for (const ImportFormatRow& row : kImportFormats) {
+        patterns += (patterns.empty() ? "*" : ";*") + std::string(row.extension);
         built += std::string(row.label) + "|*" + std::string(row.extension) + "|";
-    EXPECT_EQ(built + "All Files (*.*)|*.*||", kImportFilter);
+    }
+    EXPECT_EQ("All Model Files (" + patterns + ")|" + patterns + "|" + built + "All Files (*.*)|*.*||", kImportFilter);
 }
 
 TEST(ModelImport, TheExtensionPicksTheReaderWithoutAsking)
@@ -256,6 +258,7 @@ TEST(ModelImport, WithoutANameTheUserChoosesTheFile)
     EXPECT_EQ(request.initialName, "");
     EXPECT_TRUE(request.hideReadOnly);
     EXPECT_EQ(request.filter,
+              "All Model Files (*.x;*.dxf;*.obj;*.3ds;*.md2;*.fm)|*.x;*.dxf;*.obj;*.3ds;*.md2;*.fm|"
               "DirectX Files (*.x)|*.x|AutoCAD Files (*.dxf)|*.dxf|WaveFront Files (*.obj)|*.obj|"
               "3D Studio Files (*.3ds)|*.3ds|Quake 2 Files (*.md2)|*.md2|Heretic II Files (.fm)|*.fm|"
               "All Files (*.*)|*.*||");
@@ -266,8 +269,8 @@ TEST(ModelImport, WithoutANameTheUserChoosesTheFile)
     ASSERT_TRUE(chosen.result);
     EXPECT_EQ(*chosen.result, path);
     EXPECT_EQ(C3dImportShape::LastFileName(), path);
-    // The name follows the given file name, which was empty.
-    EXPECT_EQ(chosen.shape.GetName(), "File object: ");
+    // The name carries the file chosen in the dialog.
+    EXPECT_EQ(chosen.shape.GetName(), "File object: " + path);
 }
 
 TEST(ModelImport, PlaceholderCubeIsTheListedCubeTurnedOutward)
