@@ -230,6 +230,9 @@ public:
     int controlTarget = 0;
     int controlDevice = 0;
     WindowRect windowRect;
+    // False on a first run (no rectangle stored yet): the window then takes
+    // the default size, fitted to the screen.
+    bool windowRectStored = false;
     int showSelectionBox = 0;
     std::unique_ptr<C3dShape> selectionBoxVisual;
     C3dFrame* selectedElement = nullptr;

@@ -16,6 +16,8 @@ const char* const kOptions = "Settings\\Options";
 const char* const kModel = "Settings\\Model";
 const char* const kSkeleton = "Settings\\Skeleton";
 constexpr std::size_t kActiveNodesSize = 4 * kMeshNodeCount;
+constexpr int kFirstWindowWidth = 1024;
+constexpr int kFirstWindowHeight = 768;
 
 }  // namespace
 
@@ -24,8 +26,10 @@ bool CMainFrame::LoadSettings()
     controlDevice = profile.GetProfileInt(kSettings, "ControlDevice", 0);
     windowRect.top = profile.GetProfileInt(kWindow, "Top", 50);
     windowRect.left = profile.GetProfileInt(kWindow, "Left", 50);
-    windowRect.width = profile.GetProfileInt(kWindow, "Width", 300);
-    windowRect.height = profile.GetProfileInt(kWindow, "Height", 350);
+    // A first run opens large enough for the whole menu bar and a useful view.
+    windowRect.width = profile.GetProfileInt(kWindow, "Width", kFirstWindowWidth);
+    windowRect.height = profile.GetProfileInt(kWindow, "Height", kFirstWindowHeight);
+    windowRectStored = profile.GetProfileInt(kWindow, "Width", -1) != -1;
     showSelectionBox = profile.GetProfileInt(kOptions, "ViewSel", 1);
     showHitPoint = profile.GetProfileInt(kOptions, "ViewHit", 1);
     liveUpdate = profile.GetProfileInt(kModel, "LiveUpdate", 0);

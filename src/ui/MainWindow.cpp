@@ -148,6 +148,17 @@ void MainWindow::ApplyWindowRect()
     // default place.
     if (!QGuiApplication::screenAt(topLeft + QPoint(size.width() / 2, 8)))
         topLeft = QPoint(50, 50);
+    // The first run's default size fits the screen; a stored one is kept.
+    if (!frame_->windowRectStored) {
+        const QScreen* screen = QGuiApplication::screenAt(topLeft);
+        if (!screen)
+            screen = QGuiApplication::primaryScreen();
+        if (screen) {
+            const QRect room = screen->availableGeometry();
+            size = size.boundedTo(QSize(room.right() - topLeft.x() - 50, room.bottom() - topLeft.y() - 50))
+                       .expandedTo(QSize(100, 100));
+        }
+    }
     move(topLeft);
     resize(size);
 }

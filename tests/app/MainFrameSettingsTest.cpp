@@ -24,8 +24,9 @@ TEST_F(MainFrameTest, AnEmptyProfileGivesTheDefaults)
     Start();
     EXPECT_EQ(frame->windowRect.left, 50);
     EXPECT_EQ(frame->windowRect.top, 50);
-    EXPECT_EQ(frame->windowRect.width, 300);
-    EXPECT_EQ(frame->windowRect.height, 350);
+    EXPECT_EQ(frame->windowRect.width, 1024);
+    EXPECT_EQ(frame->windowRect.height, 768);
+    EXPECT_FALSE(frame->windowRectStored);
     EXPECT_EQ(frame->showSelectionBox, 1);
     EXPECT_EQ(frame->showHitPoint, 1);
     EXPECT_EQ(frame->liveUpdate, 0);
@@ -61,6 +62,7 @@ TEST_F(MainFrameTest, SettingsSurviveARestart)
     EXPECT_EQ(frame->windowRect.top, 22);
     EXPECT_EQ(frame->windowRect.width, 640);
     EXPECT_EQ(frame->windowRect.height, 480);
+    EXPECT_TRUE(frame->windowRectStored);
     EXPECT_EQ(frame->showSelectionBox, 0);
     EXPECT_EQ(frame->showHitPoint, 0);
     EXPECT_EQ(frame->liveUpdate, 1);

@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QMenuBar>
 
 #include "UiTest.h"
 #include "app/CommandIds.h"
@@ -34,8 +35,9 @@ private slots:
         QVERIFY(!store.GetProfileBinary("Settings\\Skeleton", "Missing"));
     }
 
-    // A first run opens 300 x 350 at (50, 50); the rectangle at closing is
-    // where the next run opens.
+    // A first run opens 1024 x 768 at (50, 50) (on this 1280 x 1024 screen:
+    // the whole menu bar and a useful view); the rectangle at closing is where
+    // the next run opens.
     void windowRectangleSurvivesRestart()
     {
         QRect closedAt(120, 90, 520, 410);
@@ -46,7 +48,8 @@ private slots:
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             QCOMPARE(window.pos(), QPoint(50, 50));
-            QCOMPARE(window.size(), QSize(300, 350));
+            QCOMPARE(window.size(), QSize(1024, 768));
+            QVERIFY(window.menuBar()->sizeHint().width() <= window.width());
             QVERIFY(window.Frame().showSelectionBox && window.Frame().showHitPoint);
             window.move(closedAt.topLeft());
             window.resize(closedAt.size());
