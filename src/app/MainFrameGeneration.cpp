@@ -21,6 +21,8 @@ bool CMainFrame::MakePoseable(bool inBuiltPose)
     host.ShowMessage(
         "Generation failed - either some triangles are assigned to more than one bone, or some vertices are not "
         "assigned to any bone. The selected triangles indicate the problem area.");
+    // The status line says so too, instead of the last step that ran.
+    LogLine("Generation failed.");
     return false;
 }
 

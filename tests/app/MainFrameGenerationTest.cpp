@@ -93,6 +93,7 @@ TEST_F(MainFrameGeneration, AFailedGenerationSelectsThePlaceOfTheProblem)
 
         EXPECT_FALSE(frame->MakePoseable()) << c.name;
         EXPECT_EQ(host.messages, std::vector<std::string>{kFailure}) << c.name;
+        EXPECT_EQ(host.LastStatus(), "Generation failed.") << c.name;
         EXPECT_EQ(Members(Mesh().tempGroup), c.selected) << c.name;
         EXPECT_EQ(BoneAt(1).partVertices.Test(100), c.partVerticesKept) << c.name;
         for (const Bone& bone : frame->model.bones)
