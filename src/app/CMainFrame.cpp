@@ -225,8 +225,9 @@ bool CMainFrame::OpenModel(const std::string& path)
     auto mesh = std::make_unique<ModelMesh>();
     std::optional<std::string> opened = shape->Load(*mesh, path, *loggingHost_);
     if (!opened) {
-        host.ShowMessage("Unable to load object.");
+        // The reason goes with the message (as its detail) and to the log.
         const std::string& reason = C3dImportShape::LastFailureReason();
+        host.ShowDetailedMessage("Unable to load object.", reason);
         if (!reason.empty())
             LogLine("%s", reason.c_str());
         return false;

@@ -15,6 +15,10 @@ public:
     }
 
     void ShowMessage(const std::string& text) override { inner_.ShowMessage(text); }
+    void ShowDetailedMessage(const std::string& text, const std::string& detail) override
+    {
+        inner_.ShowDetailedMessage(text, detail);
+    }
     bool AskYesNo(const std::string& text) override { return inner_.AskYesNo(text); }
     std::optional<std::string> AskOpenFile(const FileDialogRequest& r) override { return inner_.AskOpenFile(r); }
     std::optional<std::string> AskSaveFile(const FileDialogRequest& r) override { return inner_.AskSaveFile(r); }

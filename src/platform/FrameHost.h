@@ -46,6 +46,13 @@ public:
 
     // Modal message box with an OK button.
     virtual void ShowMessage(const std::string& text) = 0;
+    // The same with more on why, for whoever wants to look (a box's details);
+    // a host without a place for it shows the text alone.
+    virtual void ShowDetailedMessage(const std::string& text, const std::string& detail)
+    {
+        (void)detail;
+        ShowMessage(text);
+    }
     // Modal Yes/No question; true for Yes.
     virtual bool AskYesNo(const std::string& text) = 0;
 

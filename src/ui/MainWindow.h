@@ -59,6 +59,7 @@ public:
 
     // FrameHost
     void ShowMessage(const std::string& text) override;
+    void ShowDetailedMessage(const std::string& text, const std::string& detail) override;
     bool AskYesNo(const std::string& text) override;
     std::optional<std::string> AskOpenFile(const FileDialogRequest& request) override;
     std::optional<std::string> AskSaveFile(const FileDialogRequest& request) override;

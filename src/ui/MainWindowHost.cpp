@@ -22,7 +22,14 @@ const QString kTitle = "Vardelin";
 
 void MainWindow::ShowMessage(const std::string& text)
 {
+    ShowDetailedMessage(text, "");
+}
+
+void MainWindow::ShowDetailedMessage(const std::string& text, const std::string& detail)
+{
     QMessageBox box(QMessageBox::Warning, kTitle, QString::fromStdString(text), QMessageBox::Ok, this);
+    if (!detail.empty())
+        box.setDetailedText(QString::fromStdString(detail));
     box.exec();
 }
 

@@ -50,8 +50,9 @@ TEST_F(MainFrameTest, AFailedOpenKeepsTheModelAndAMissingRecentFileLeavesTheList
 
     EXPECT_FALSE(frame->OpenDocumentFile(PathOf("gone.obj")));
     EXPECT_EQ(host.messages, std::vector<std::string>{"Unable to load object."});
-    // Why it failed goes to the status line and the log.
+    // Why it failed goes with the message, to the status line and the log.
     EXPECT_EQ(host.LastStatus().rfind("cannot open the file", 0), 0u) << host.LastStatus();
+    EXPECT_EQ(host.messageDetails, std::vector<std::string>{host.LastStatus()});
     EXPECT_EQ(host.recentFiles, std::vector<std::string>{PathOf("cube.dxf")});
     EXPECT_EQ(frame->model.importedModel.Shape(), before);
     EXPECT_EQ(frame->model.importedModel.mesh.triangleCount, 12);

@@ -18,7 +18,13 @@ std::optional<T> Take(std::deque<std::optional<T>>& queue)
 
 void ScriptedFrameHost::ShowMessage(const std::string& text)
 {
+    ShowDetailedMessage(text, "");
+}
+
+void ScriptedFrameHost::ShowDetailedMessage(const std::string& text, const std::string& detail)
+{
     messages.push_back(text);
+    messageDetails.push_back(detail);
 }
 
 bool ScriptedFrameHost::AskYesNo(const std::string& text)

@@ -27,6 +27,7 @@ public:
 
     // What the frame showed or asked.
     std::vector<std::string> messages;
+    std::vector<std::string> messageDetails;  // beside each message ("" for none)
     std::vector<std::string> questions;
     std::vector<FileDialogRequest> openFileRequests;
     std::vector<FileDialogRequest> saveFileRequests;
@@ -40,6 +41,7 @@ public:
     int refreshCount = 0;
 
     void ShowMessage(const std::string& text) override;
+    void ShowDetailedMessage(const std::string& text, const std::string& detail) override;
     bool AskYesNo(const std::string& text) override;
     std::optional<std::string> AskOpenFile(const FileDialogRequest& request) override;
     std::optional<std::string> AskSaveFile(const FileDialogRequest& request) override;

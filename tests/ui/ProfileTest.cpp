@@ -93,6 +93,7 @@ private slots:
             CatchNextMessage(seen);
             session.Window().Action(ID_FILE_MRU_FILE1 + 1)->trigger();
             QCOMPARE(seen.text, QString("Unable to load object."));
+            QVERIFY2(seen.detail.startsWith("cannot open the file"), qPrintable(seen.detail));
             QCOMPARE(session.Window().RecentFiles(), QStringList({paths[4], paths[2], paths[1]}));
             QVERIFY(!session.Window().Action(ID_FILE_MRU_FILE4)->isVisible());
 

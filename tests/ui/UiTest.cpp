@@ -37,8 +37,10 @@ void CatchNextMessage(SeenMessage& seen)
 {
     WhenDialogShows([&seen](QDialog* dialog) {
         seen.caption = dialog->windowTitle();
-        if (auto* box = qobject_cast<QMessageBox*>(dialog))
+        if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
             seen.text = box->text();
+            seen.detail = box->detailedText();
+        }
         ++seen.count;
         dialog->accept();
     });

@@ -40,6 +40,7 @@ void WhenDialogShows(std::function<void(QDialog*)> answer);
 struct SeenMessage {
     QString caption;
     QString text;
+    QString detail;  // a message box's detailed text
     int count = 0;
 };
 void CatchNextMessage(SeenMessage& seen);
