@@ -9,8 +9,7 @@
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
 #include "flexmodel/FlexExporter.h"
-#include "flexmodel/PoseFile.h"
-#include "platform/FileRead.h"
+#include "flexmodel/PoseFileReader.h"
 #include "platform/MemoryProfileStore.h"
 
 namespace {
@@ -307,11 +306,7 @@ int RunBatch(const BatchOptions& options, BatchHost& host)
 
 int PoseFileCount(const std::string& path)
 {
-    std::FILE* file = OpenRegularFile(path, nullptr);
-    if (!file)
-        return 0;
-    std::uint8_t header[8] = {};
-    bool read = std::fread(header, 1, sizeof header, file) == sizeof header;
-    std::fclose(file);
-    return read ? PoseFileRecordCount(header) : 0;
+    // The export's own reader, so that the count is the one it will write.
+    PoseFileReader reader;
+    return reader.Open(path) ? reader.Count() : 0;
 }

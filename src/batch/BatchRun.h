@@ -17,6 +17,6 @@ enum BatchExit : int {
 
 int RunBatch(const BatchOptions& options, BatchHost& host);
 
-// The number of poses a pose file holds, from its header; 0 when it cannot be
-// read or is not a pose file.
+// The number of poses a pose file holds, as the export reads it; 0 when it
+// cannot be read or is not a valid pose file.
 int PoseFileCount(const std::string& path);

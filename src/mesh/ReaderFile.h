@@ -9,13 +9,6 @@
 
 #include "platform/FileRead.h"
 
-// Stores `text` in *reason when the caller asked for one.
-inline void SetReason(std::string* reason, std::string text)
-{
-    if (reason != nullptr)
-        *reason = std::move(text);
-}
-
 // SetReason, answering false, for the failure paths of the readers.
 inline bool FailWith(std::string* reason, std::string text)
 {

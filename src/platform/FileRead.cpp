@@ -10,12 +10,6 @@
 
 namespace {
 
-void SetReason(std::string* reason, std::string text)
-{
-    if (reason != nullptr)
-        *reason = std::move(text);
-}
-
 // Opens `path` for reading; -1 for failures and for anything but a regular
 // file. Directories open on this system but hold no file data, and opening a
 // pipe waits for a writer; without blocking it returns at once and is then
@@ -37,61 +31,9 @@ int OpenForReading(const std::string& path, struct stat& info, std::string* reas
     return fd;
 }
 
-}  // namespace
-
-std::FILE* OpenRegularFile(const std::string& path, std::string* reason)
-{
-    struct stat info {};
-    int fd = OpenForReading(path, info, reason);
-    if (fd < 0)
-        return nullptr;
-    std::FILE* file = ::fdopen(fd, "rb");
-    if (file == nullptr) {
-        SetReason(reason, std::string("cannot open the file (") + std::strerror(errno) + ")");
-        ::close(fd);
-    }
-    return file;
-}
-
-namespace {
-
-FileReadStatus ReadOpenFile(int fd, const struct stat& info, std::vector<std::uint8_t>& bytes, std::uint64_t maxBytes);
-
-}  // namespace
-
-FileReadStatus ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::uint64_t maxBytes)
-{
-    bytes.clear();
-    struct stat info {};
-    int fd = OpenForReading(path, info);
-    if (fd < 0)
-        return FileReadStatus::CannotOpen;
-    return ReadOpenFile(fd, info, bytes, maxBytes);
-}
-
-FileReadStatus ReadFileStart(const std::string& path, std::vector<std::uint8_t>& bytes, std::uint64_t count)
-{
-    bytes.clear();
-    struct stat info {};
-    int fd = OpenForReading(path, info);
-    if (fd < 0)
-        return FileReadStatus::CannotOpen;
-    if (static_cast<std::uint64_t>(info.st_size) < count) {
-        ::close(fd);
-        return FileReadStatus::Ok;
-    }
-    FileReadStatus status = ReadOpenFile(fd, info, bytes, count);
-    if (bytes.size() < count)
-        bytes.clear();  // the file shrank meanwhile
-    return status;
-}
-
-namespace {
-
 // Reads up to maxBytes of the open file and closes it.
 FileReadStatus ReadOpenFile(int fd, const struct stat& info, std::vector<std::uint8_t>& bytes, std::uint64_t maxBytes)
 {
-
     FileReadStatus status = FileReadStatus::Ok;
     try {
         std::uint64_t expected = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
@@ -127,6 +69,47 @@ FileReadStatus ReadOpenFile(int fd, const struct stat& info, std::vector<std::ui
 }
 
 }  // namespace
+
+std::FILE* OpenRegularFile(const std::string& path, std::string* reason)
+{
+    struct stat info {};
+    int fd = OpenForReading(path, info, reason);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (file == nullptr) {
+        SetReason(reason, std::string("cannot open the file (") + std::strerror(errno) + ")");
+        ::close(fd);
+    }
+    return file;
+}
+
+FileReadStatus ReadFileBytes(const std::string& path, std::vector<std::uint8_t>& bytes, std::uint64_t maxBytes)
+{
+    bytes.clear();
+    struct stat info {};
+    int fd = OpenForReading(path, info);
+    if (fd < 0)
+        return FileReadStatus::CannotOpen;
+    return ReadOpenFile(fd, info, bytes, maxBytes);
+}
+
+FileReadStatus ReadFileStart(const std::string& path, std::vector<std::uint8_t>& bytes, std::uint64_t count)
+{
+    bytes.clear();
+    struct stat info {};
+    int fd = OpenForReading(path, info);
+    if (fd < 0)
+        return FileReadStatus::CannotOpen;
+    if (static_cast<std::uint64_t>(info.st_size) < count) {
+        ::close(fd);
+        return FileReadStatus::Ok;
+    }
+    FileReadStatus status = ReadOpenFile(fd, info, bytes, count);
+    if (bytes.size() < count)
+        bytes.clear();  // the file shrank meanwhile
+    return status;
+}
 
 std::string WhyNotReadable(const std::string& path)
 {

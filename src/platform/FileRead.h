@@ -14,6 +14,13 @@ enum class FileReadStatus {
     ReadError,   // opened, but reading failed part way
 };
 
+// Stores `text` in *reason when the caller asked for one.
+inline void SetReason(std::string* reason, std::string text)
+{
+    if (reason != nullptr)
+        *reason = std::move(text);
+}
+
 // Opens a regular file for binary reading; null, with the reason, for
 // anything else. The open never blocks: a pipe or device named like an input
 // file is refused before it is read, so it cannot hang the reader or feed it

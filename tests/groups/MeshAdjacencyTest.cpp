@@ -18,13 +18,6 @@ std::vector<int> Span(int first, int count)
     return span;
 }
 
-TriangleSet AllTriangles(const ModelMesh& mesh)
-{
-    TriangleSet all;
-    all.SetRange(0, mesh.triangleCount);
-    return all;
-}
-
 }  // namespace
 
 TEST(FloodFill, CollectsTrianglesConnectedThroughSharedVertices)

@@ -6,6 +6,8 @@
 #include "MeshFixtures.h"
 #include "rigging/BindRemaining.h"
 
+using meshfixtures::AllTriangles;
+
 namespace {
 
 // A strip of quads along x, two triangles each, sharing edges; quad q spans
@@ -47,13 +49,6 @@ struct Binding {
     }
 };
 
-TriangleSet All(const ModelMesh& mesh)
-{
-    TriangleSet set;
-    set.SetRange(0, mesh.triangleCount);
-    return set;
-}
-
 }  // namespace
 
 TEST(BindRemaining, FillsAnUnboundRegionFromBothOfItsBorders)
@@ -66,7 +61,7 @@ TEST(BindRemaining, FillsAnUnboundRegionFromBothOfItsBorders)
     binding.sets[2].SetRange(0, 2);
     binding.sets[7].SetRange(18, 2);
 
-    const BindRemainingResult result = BindRemaining(*mesh, All(*mesh), binding.bones, binding.Sets());
+    const BindRemainingResult result = BindRemaining(*mesh, AllTriangles(*mesh), binding.bones, binding.Sets());
     EXPECT_EQ(result.byNeighbours, 16);
     EXPECT_EQ(result.byNearness, 0);
     EXPECT_EQ(result.added[2] + result.added[7], 16);
@@ -103,7 +98,7 @@ TEST(BindRemaining, WithoutAnActiveBoneBindsNothing)
     auto mesh = std::make_unique<ModelMesh>();
     AddStrip(*mesh, 2, 0);
     Binding binding;
-    const BindRemainingResult result = BindRemaining(*mesh, All(*mesh), binding.bones, binding.Sets());
+    const BindRemainingResult result = BindRemaining(*mesh, AllTriangles(*mesh), binding.bones, binding.Sets());
     EXPECT_EQ(result.Total(), 0);
     EXPECT_EQ(result.left, 4);
     EXPECT_EQ(binding.OwnerOf(0), -1);

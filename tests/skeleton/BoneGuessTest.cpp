@@ -9,6 +9,7 @@ using characterfixture::AddTube;
 using meshfixtures::AddLooseTriangle;
 using meshfixtures::AddTriangle;
 using meshfixtures::AddVertex;
+using meshfixtures::AllTriangles;
 using meshfixtures::Members;
 
 namespace {
@@ -20,13 +21,6 @@ void LeftLegOnly(SkeletonModel& model)
     int switches[kMeshNodeCount] = {};
     switches[14] = 1;
     model.SetActiveMeshNodes(switches);
-}
-
-TriangleSet AllOf(const ModelMesh& mesh)
-{
-    TriangleSet all;
-    all.SetRange(0, mesh.triangleCount);
-    return all;
 }
 
 // The lowest and highest corner of triangle t measured along `axis` from `origin`.
@@ -65,8 +59,8 @@ TEST_F(BoneGuess, TheKneePlaneSeparatesThighFromCalf)
     AddTube(Mesh(), hip, ankle, 1.5, 6, 10);
 
     TriangleSet thigh, calf;
-    ASSERT_TRUE(model->InitialBoneGuess(thigh, AllOf(Mesh()), 1));
-    ASSERT_TRUE(model->InitialBoneGuess(calf, AllOf(Mesh()), 2));
+    ASSERT_TRUE(model->InitialBoneGuess(thigh, AllTriangles(Mesh()), 1));
+    ASSERT_TRUE(model->InitialBoneGuess(calf, AllTriangles(Mesh()), 2));
     const double calfLength = Length(knee - ankle);
     int above = 0, below = 0;
     for (int t = 0; t < Mesh().triangleCount; ++t) {
@@ -99,7 +93,7 @@ TEST_F(BoneGuess, ABoneLeadingNowhereReachesAThirdOfItsLengthPastItsEnd)
     AddTube(Mesh(), ankle, ankle + foot * 2.0, 1.0, 6, 20);
 
     TriangleSet guess;
-    ASSERT_TRUE(model->InitialBoneGuess(guess, AllOf(Mesh()), 3));
+    ASSERT_TRUE(model->InitialBoneGuess(guess, AllTriangles(Mesh()), 3));
     const Vec3d along = foot * (1.0 / Dot(foot, foot));  // in foot lengths
     int inside = 0, beyond = 0;
     for (int t = 0; t < Mesh().triangleCount; ++t) {
@@ -133,7 +127,7 @@ TEST_F(BoneGuess, OnlyTrianglesSeenFirstAndFacingAwayAreTaken)
     if (Dot(meshfixtures::TriangleNormal(Mesh(), patch), out) < 0.0)
         Mesh().FlipTriangle(patch);
     TriangleSet guess;
-    ASSERT_TRUE(model->InitialBoneGuess(guess, AllOf(Mesh()), 1));
+    ASSERT_TRUE(model->InitialBoneGuess(guess, AllTriangles(Mesh()), 1));
     EXPECT_EQ(Members(guess), std::vector<int>{patch});
 
     // A tube round the thigh hides it; one wall triangle turned inward is
@@ -141,7 +135,7 @@ TEST_F(BoneGuess, OnlyTrianglesSeenFirstAndFacingAwayAreTaken)
     int first = AddTube(Mesh(), hip, knee, 1.5, 6, 4);
     int inward = first + 24;  // a wall triangle of the third segment
     Mesh().FlipTriangle(inward);
-    ASSERT_TRUE(model->InitialBoneGuess(guess, AllOf(Mesh()), 1));
+    ASSERT_TRUE(model->InitialBoneGuess(guess, AllTriangles(Mesh()), 1));
     EXPECT_FALSE(guess.Test(patch));
     EXPECT_FALSE(guess.Test(inward));
     EXPECT_TRUE(guess.Test(inward + 1));
@@ -213,7 +207,7 @@ TEST_F(BoneGuess, GuessBindingsSeedsTheActiveBonesThenGrowsThem)
 
     model->bones[2].boundTriangles.SetRange(1500, 1);   // active: replaced by its guess
     model->bones[19].boundTriangles.SetRange(1600, 1);  // inactive: kept
-    const TriangleSet selection = AllOf(Mesh());
+    const TriangleSet selection = AllTriangles(Mesh());
     model->GuessBindings(selection);
 
     EXPECT_TRUE(model->bones[1].boundTriangles.Test(fin));

@@ -207,4 +207,11 @@ std::vector<int> Members(const BitSet& set)
     return members;
 }
 
+TriangleSet AllTriangles(const ModelMesh& mesh)
+{
+    TriangleSet all;
+    all.SetRange(0, mesh.triangleCount);
+    return all;
+}
+
 }  // namespace meshfixtures

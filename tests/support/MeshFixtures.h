@@ -60,4 +60,7 @@ bool IsClosed(const ModelMesh& mesh);
 // The members of a set in ascending order.
 std::vector<int> Members(const BitSet& set);
 
+// Every triangle of the mesh.
+TriangleSet AllTriangles(const ModelMesh& mesh);
+
 }  // namespace meshfixtures
