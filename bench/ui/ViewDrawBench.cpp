@@ -4,23 +4,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
-#include <QSettings>
-#include <QTemporaryDir>
-#include <QElapsedTimer>
-#include <QEventLoop>
 
 #include <cmath>
-#include <memory>
 
+#include "ViewBenchSession.h"
 #include "app/CMainFrame.h"
-#include "platform/MemoryProfileStore.h"
-#include "ui/CToolApp.h"
-#include "ui/MainWindow.h"
 #include "ui/StageView.h"
 
 namespace {
@@ -48,64 +38,30 @@ QByteArray TorusObj()
     return text;
 }
 
-void Wait(int milliseconds)
+// The torus, solid, as the imported model on show.
+ViewBenchSession& TorusSession()
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < milliseconds)
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-}
-
-struct Session {
-    QTemporaryDir directory;
-    MemoryProfileStore profile;
-    std::unique_ptr<QSettings> settings;
-    std::unique_ptr<MainWindow> window;
-
-    Session()
-    {
-        QDir::setCurrent(directory.path());
-        QString model = directory.filePath("torus.obj");
-        QFile file(model);
-        if (!file.open(QIODevice::WriteOnly) || file.write(TorusObj()) < 0)
-            qFatal("cannot write the model");
-        file.close();
-        settings = std::make_unique<QSettings>(directory.filePath("profile.ini"), QSettings::IniFormat);
-        window = std::make_unique<MainWindow>(profile, *settings);
-        if (!window->Create())
-            qFatal("the main window could not be created");
-        window->show();
-        window->resize(window->size() + QSize(800, 600) - window->View()->size());
-        Wait(300);
-        if (!window->View()->isVisible())
-            qFatal("no window");
-        window->resize(window->size() + QSize(800, 600) - window->View()->size());
-        Wait(200);
-        if (!window->Frame().OpenModel(model.toStdString()))
-            qFatal("the model did not open");
-        window->Frame().model.importedModel.SetSolid(1);
-        Wait(100);
+    ViewBenchSession& session = ViewBenchSession::Get();
+    if (session.current != "torus.obj") {
+        session.OpenModel("torus.obj", TorusObj);
+        session.Frame().model.importedModel.SetSolid(1);
     }
-};
-
-Session* session = nullptr;
+    return session;
+}
 
 // The whole frame as idle processing makes it: the view is asked to update,
 // draws the scene, and the window shows the picture.
 void BM_ViewFrame(benchmark::State& state)
 {
-    StageView* view = session->window->View();
+    ViewBenchSession& session = TorusSession();
+    StageView& view = session.View();
     state.SetLabel(QString("%1x%2, %3 faces in the model")
-                       .arg(view->width())
-                       .arg(view->height())
-                       .arg(session->window->Frame().model.importedModel.Shape()->FaceCount())
+                       .arg(view.width())
+                       .arg(view.height())
+                       .arg(session.Frame().model.importedModel.Shape()->FaceCount())
                        .toStdString());
-    for (auto _ : state) {
-        QEventLoop loop;
-        QObject::connect(view, &QOpenGLWidget::frameSwapped, &loop, &QEventLoop::quit);
-        view->update();
-        loop.exec();
-    }
+    for (auto _ : state)
+        session.DrawOneFrame();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ViewFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
@@ -113,30 +69,18 @@ BENCHMARK(BM_ViewFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3
 // The scene drawn into the view's buffer, without showing it.
 void BM_SceneDraw(benchmark::State& state)
 {
-    StageView* view = session->window->View();
-    CMainFrame& frame = session->window->Frame();
-    view->makeCurrent();
+    ViewBenchSession& session = TorusSession();
+    StageView& view = session.View();
+    CMainFrame& frame = session.Frame();
+    view.makeCurrent();
     for (auto _ : state) {
-        view->Renderer().Render(frame.stage.GetScene(), view->width(), view->height(),
-                                double(frame.stage.Width()) / frame.stage.Height());
+        view.Renderer().Render(frame.stage.GetScene(), view.width(), view.height(),
+                               double(frame.stage.Width()) / frame.stage.Height());
         QOpenGLContext::currentContext()->functions()->glFinish();
     }
-    view->doneCurrent();
+    view.doneCurrent();
     state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SceneDraw)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    CToolApp::PrepareSurfaceFormat();
-    QApplication application(argc, argv);
-    Session shared;
-    session = &shared;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    session = nullptr;
-    return 0;
-}

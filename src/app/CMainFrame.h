@@ -74,7 +74,11 @@ public:
     void OnStageClick(C3dFrame* hit, int x, int y);
     C3dFrame* GetControlledFrame();
     void MapInputToView(const C3dInputState& state, Vec3d& translation, Vec3d& rotation) const;
+    // One motion step of the device in control. A dragged joint or bone
+    // takes the generated model along at once with Live Update, otherwise
+    // when the device stops (OnMotionEnd).
     void OnMotion(const C3dInputState& state, C3dFrame* target);
+    void OnMotionEnd();
     // The temporary triangle group becomes a copy of the set and is shown.
     void SetTempGroup(const TriangleSet& set);
 
@@ -90,6 +94,8 @@ public:
     void OnFileOpen() { OpenModel(std::string()); }
     void OnEditCut() { DeleteModel(); }
     void OnLoadPose();
+    // Load Pose from this file (empty: ask for one).
+    void LoadPose(const std::string& file);
     void OnSavePose();
     void OnLoadBones();
     void OnSaveBones();
@@ -119,6 +125,16 @@ public:
     void OnCameraRight() { SetCameraView(2); }
     void OnCameraTop() { SetCameraView(4); }
     void OnCameraBottom() { SetCameraView(5); }
+
+    // Free camera moves. The centre the camera turns around: the selected
+    // shape's, or else the middle of everything shown.
+    Vec3d ViewCentre() const;
+    // The world box of the model and skeleton as shown; false when nothing is.
+    bool ShownBounds(Vec3d& low, Vec3d& high) const;
+    void OrbitView(const Vec3d& centre, double yawDegrees, double pitchDegrees);
+    // Camera distance to the centre times factor.
+    void ZoomView(const Vec3d& centre, double factor);
+    void OnFrameAll();
 
     // Update handlers.
     CommandState UpdateSelectionBox() const { return {true, showSelectionBox != 0}; }
@@ -216,6 +232,8 @@ public:
     int currentView = 0;
     SkeletonModel model;
     int liveUpdate = 0;
+    // The skeleton was dragged since the generated model last followed it.
+    bool generatedBehind = false;
     int invertV = 0;
     int invertU = 0;
     int quickExport = 0;
@@ -246,7 +264,12 @@ private:
     bool IsPickable(const C3dFrame* frame);
     bool IsDrawnSolid(const C3dFrame* frame) const;
     bool IsSelectionDecoration(const C3dFrame* frame) const;
+    // Selects a shape with the face and point (in its own coordinates)
+    // picked on it; face -1: none.
+    void SelectPicked(C3dFrame* shape, int face, const Vector3& point);
     void StepBone(int step);
+    // The generated model (when there is one) takes the skeleton's pose.
+    void FollowSkeleton();
     void TransformModel(void (BodyElement::*change)());
     // Replaces the model's shape by one built from its mesh, keeping its
     // name, and hangs it into the scene selected.

@@ -26,6 +26,7 @@ std::vector<CommandInfo> BuildTable()
         {ID_FILE_EXPORT_FLEX, "&File", "&Export...", "&Flex Model", {}, "Export animated flex model\nFlex Model", kFrame, &F::OnExportFlex, nullptr},
         {ID_FILE_EXPORT_QUICK_FLEX, "&File", "&Export...", "&Quick Flex Model", {}, "Export animated flex model (32 frames only)\nQuick Flex Model", kFrame, &F::OnExportQuickFlex, nullptr},
         {ID_FILE_EXPORT_FLEX_FROM, "&File", "&Export...", "Flex Model F&rom...", {}, "Export animated flex model, specifying motion capture file.\nFlex Model From...", kFrame, &F::OnExportFlexFrom, nullptr},
+        {ID_FILE_VIEW_FLEX, "&File", nullptr, "&View Flex Model...", {}, "Open an exported flex model in a viewer of its own\nView Flex Model", kShell, nullptr, nullptr},
         {ID_FILE_MRU_FILE1, "&File", nullptr, "Recent File", {}, "Open this model file\nRecent File", kShell, nullptr, nullptr},
         {ID_APP_EXIT, "&File", nullptr, "E&xit", {}, "Quit the application\nExit", kShell, nullptr, nullptr},
         // Edit
@@ -38,11 +39,13 @@ std::vector<CommandInfo> BuildTable()
         // View
         {ID_VIEW_TOOLBAR, "&View", nullptr, "&Toolbar", {}, "Show or hide the tool bar\nToggle Toolbar", kShell, nullptr, nullptr},
         {ID_VIEW_STATUS_BAR, "&View", nullptr, "&Status Bar", {}, "Show or hide the status bar\nToggle Status Bar", kShell, nullptr, nullptr},
+        {ID_VIEW_ANIMATION, "&View", nullptr, "&Animation", {}, "Show or hide the animation panel\nAnimation", kShell, nullptr, nullptr},
         {ID_VIEW_DIVIDING_PLANE, "&View", nullptr, "&Dividing Plane", {}, "Show or hide the dividing plane\nDividing Plane", kFrame, &F::OnViewDividingPlane, &F::UpdateDividingPlane},
         {ID_VIEW_GENERATED_MODEL, "&View", nullptr, "&Generated Model", {}, "View posed model instead of current mesh\nGenerated Model", kFrame, &F::OnViewGeneratedModel, &F::UpdateGeneratedModelView},
         {ID_VIEW_SELECTION_BOX, "&View", nullptr, "Selection &Box", {}, "Show a box around the selection\nSelection Box", kFrame, &F::OnViewSelectionBox, &F::UpdateSelectionBox},
         {ID_VIEW_HIT_POINT, "&View", nullptr, "&Hit Point", {}, "Mark the picked point of the selection\nHit Point", kFrame, &F::OnViewHitPoint, &F::UpdateHitPoint},
         {ID_VIEW_BONE_BINDINGS, "&View", nullptr, "&Bone Bindings", {}, "Show the triangles bound to the selected bone\nBone Bindings", kFrame, &F::OnViewBoneBindings, &F::UpdateBoneBindings},
+        {ID_VIEW_FRAME_ALL, "&View", nullptr, "&Frame All", {"Home"}, "Fit the model and the skeleton in the view\nFrame All", kFrame, &F::OnFrameAll, nullptr},
         {ID_VIEW_ROTATE, "&View", nullptr, "Rotate", {}, "Rotate the view\nRotate", kFrame, nullptr, nullptr},
         {ID_VIEW_RESET, "&View", nullptr, "Reset", {}, "Reset the view\nReset", kFrame, nullptr, nullptr},
         // Skeleton

@@ -28,6 +28,8 @@ void CMainFrame::OnLockPosition()
 void CMainFrame::OnLiveUpdate()
 {
     liveUpdate = !liveUpdate;
+    if (liveUpdate && generatedBehind)
+        FollowSkeleton();
 }
 
 void CMainFrame::OnControlDevice()
@@ -106,7 +108,11 @@ void CMainFrame::RebuildModelShape()
 {
     BodyElement& imported = model.importedModel;
     const std::string name = imported.Shape()->GetName();
-    DetachModel();
+    // Out of the scene, but alive until the rebuilt shape has taken over the
+    // pictures it wears.
+    if (imported.Shape() == selectedElement)
+        Select(nullptr);
+    UnhangShape(imported.Shape());
     imported.RebuildShape();
     imported.Shape()->SetName(name);
     AttachModelShape(nullptr);
@@ -130,9 +136,14 @@ void CMainFrame::FlipModel(void (BodyElement::*flip)())
 
 void CMainFrame::OnLoadPose()
 {
+    LoadPose(std::string());
+}
+
+void CMainFrame::LoadPose(const std::string& file)
+{
     std::string name;
     PoseRecord pose;
-    std::optional<std::string> path = files_->poses.ReadPose(*loggingHost_, std::string(), nullptr, name, pose);
+    std::optional<std::string> path = files_->poses.ReadPose(*loggingHost_, file, nullptr, name, pose);
     if (!path)
         return;
     model.ApplyPose(pose);

@@ -32,7 +32,5 @@ void CMainFrame::OnViewGeneratedModel()
         host.ShowMessage("No model has been generated yet.");
         return;
     }
-    model.showGenerated = !model.showGenerated;
-    model.generatedModel.SetEnabled(model.showGenerated);
-    model.importedModel.SetEnabled(!model.showGenerated);
+    model.ShowGeneratedModel(!model.showGenerated);
 }

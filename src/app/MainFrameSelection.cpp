@@ -1,6 +1,8 @@
 // Picking, the selection and how it is shown: red highlight, selection box,
 // hit-point marker and the status line; stepping through bones.
 
+#include <algorithm>
+
 #include "app/CMainFrame.h"
 
 namespace {
@@ -31,8 +33,16 @@ void CMainFrame::SetTempGroup(const TriangleSet& set)
 
 void CMainFrame::Select(C3dFrame* shape)
 {
+    // Selected by command: no point of it was picked.
+    SelectPicked(shape, -1, Vector3{});
+}
+
+void CMainFrame::SelectPicked(C3dFrame* shape, int face, const Vector3& point)
+{
     ClearSelectionDisplay();
     selectedElement = shape;
+    selectedTriangle = face;
+    hitPoint = point;
     UpdateSelectionDisplay();
     if (!shape) {
         LogLine("No selection");
@@ -171,14 +181,14 @@ bool CMainFrame::IsSelectionDecoration(const C3dFrame* frame) const
 
 bool CMainFrame::IsPickable(const C3dFrame* frame)
 {
-    // Hidden skeleton parts, a hidden plane or generated model must be seen through.
+    // Hidden skeleton parts, a hidden plane or a hidden model must be seen through.
     const BodyElement* element = model.FindBoneByShape(frame);
     if (!element)
         element = model.FindJointByShape(frame);
-    if (!element && frame == model.dividingPlane.Shape())
-        element = &model.dividingPlane;
-    if (!element && frame == model.generatedModel.Shape())
-        element = &model.generatedModel;
+    BodyElement* const models[] = {&model.dividingPlane, &model.generatedModel, &model.importedModel};
+    for (BodyElement* candidate : models)
+        if (!element && frame == candidate->Shape())
+            element = candidate;
     return !element || element->enabled;
 }
 
@@ -194,33 +204,25 @@ void CMainFrame::OnStageClick(C3dFrame* hit, int x, int y)
         Select(nullptr);
         return;
     }
-    if (!IsPickable(hit) || !IsDrawnSolid(hit)) {
-        // Hidden or wireframe: look through it for the first solid, pickable object.
-        std::vector<C3dStage::Hit> under = stage.Pick(x, y);
-        if (under.empty()) {
-            Select(nullptr);
-            return;
-        }
-        hit = nullptr;
-        for (const C3dStage::Hit& candidate : under) {
-            if (IsPickable(candidate.shape) && IsDrawnSolid(candidate.shape) &&
-                !IsSelectionDecoration(candidate.shape)) {
-                hit = candidate.shape;
-                break;
-            }
-        }
+    // The stage passes the nearest object whatever it wears: hidden and
+    // wireframe objects are looked through to the first solid, pickable one,
+    // whose own face and point under the pixel are the ones picked.
+    const std::vector<C3dStage::Hit> under = stage.Pick(x, y);
+    auto chosen = std::find_if(under.begin(), under.end(), [this](const C3dStage::Hit& candidate) {
+        return IsPickable(candidate.shape) && IsDrawnSolid(candidate.shape) && !IsSelectionDecoration(candidate.shape);
+    });
+    if (chosen == under.end()) {
+        Select(nullptr);
+        return;
     }
-    if (hit) {
-        stage.PickFace(static_cast<C3dShape*>(hit), x, y, selectedTriangle, hitPoint);
-        if (hit == model.importedModel.Shape() && selectedTriangle != -1) {
-            TriangleSet& temp = model.importedModel.mesh.tempGroup;
-            if (temp.Test(selectedTriangle))
-                temp.ClearRange(selectedTriangle, 1);
-            else
-                temp.SetRange(selectedTriangle, 1);
-        }
+    if (chosen->shape == model.importedModel.Shape()) {
+        TriangleSet& temp = model.importedModel.mesh.tempGroup;
+        if (temp.Test(chosen->face))
+            temp.ClearRange(chosen->face, 1);
+        else
+            temp.SetRange(chosen->face, 1);
     }
-    Select(hit);
+    SelectPicked(chosen->shape, chosen->face, chosen->localPoint.ToFloat());
 }
 
 void CMainFrame::StepBone(int step)

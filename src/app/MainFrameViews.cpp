@@ -1,4 +1,5 @@
-// The six camera views and moving things with the input devices.
+// The six camera views and moving things with the input devices; the
+// generated model following the dragged skeleton.
 
 #include "app/CMainFrame.h"
 
@@ -22,6 +23,11 @@ const CameraView kViews[6] = {
 void DragController::OnMotion(const C3dInputState& state, C3dFrame* target)
 {
     owner->OnMotion(state, target);
+}
+
+void DragController::OnMotionEnd()
+{
+    owner->OnMotionEnd();
 }
 
 void CMainFrame::SetCameraView(int view)
@@ -87,4 +93,26 @@ void CMainFrame::OnMotion(const C3dInputState& state, C3dFrame* target)
         model.RefitInboundBone(joint->index);
     else if (bone)
         bone->SetLength(bone->length);
+
+    // Rebuilding the generated model is the costly part of a step: without
+    // Live Update it waits for the end of the drag.
+    if (skeletal && state.Moves()) {
+        if (liveUpdate)
+            FollowSkeleton();
+        else
+            generatedBehind = true;
+    }
+}
+
+void CMainFrame::OnMotionEnd()
+{
+    if (generatedBehind)
+        FollowSkeleton();
+}
+
+void CMainFrame::FollowSkeleton()
+{
+    generatedBehind = false;
+    if (model.generatedModel.Shape())
+        model.UpdateGeneratedModel();
 }

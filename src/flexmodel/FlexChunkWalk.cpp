@@ -1,5 +1,6 @@
 #include "flexmodel/FlexChunkWalk.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 #include <utility>
@@ -175,6 +176,29 @@ FlexPointSet FlexModelView::SkeletonCluster(int c) const
     return DecodeFlexPointSet(image_.data() + *layout_.skeletonPositions + std::size_t{kFlexPointSetSize} * c);
 }
 
+int FlexModelView::SkinCount() const
+{
+    std::size_t held = layout_.skins.size / kFlexSkinNameSize;
+    return layout_.header.skinCount <= 0 ? 0 : static_cast<int>(std::min<std::size_t>(layout_.header.skinCount, held));
+}
+
+std::string FlexModelView::SkinName(int k) const
+{
+    return GetFlexText(image_.data() + layout_.skins.offset + std::size_t{kFlexSkinNameSize} * k, kFlexSkinNameSize);
+}
+
+FlexPointSet FlexModelView::FrameSkeletonCluster(int frame, int c) const
+{
+    return DecodeFlexPointSet(image_.data() + layout_.skeletonFrames + std::size_t{kFlexSkeletonFrameSize} * frame +
+                              std::size_t{kFlexPointSetSize} * c);
+}
+
+FlexPointSet FlexModelView::FrameReference(int frame, int k) const
+{
+    return DecodeFlexPointSet(image_.data() + layout_.referenceFrames + std::size_t{kFlexReferenceFrameSize} * frame +
+                              std::size_t{kFlexPointSetSize} * k);
+}
+
 FlexWalkResult WalkFlexChunks(std::span<const std::uint8_t> image, const std::string& frameName, std::FILE* console)
 {
     FlexWalkResult result;
@@ -251,8 +275,14 @@ FlexWalkResult WalkFlexChunks(std::span<const std::uint8_t> image, const std::st
                     LocateSkeletonPositions(bytes, size, layout.frameIndex, &layout.skeletonPositions);
                 if (!error.empty())
                     return fail(error);
-                if (layout.skeletonPositions)
+                layout.skeletonFrameCount = 0;
+                if (layout.skeletonPositions) {
                     *layout.skeletonPositions += data.offset;
+                    layout.skeletonFrames =
+                        *layout.skeletonPositions - std::size_t{kFlexSkeletonFrameSize} * layout.frameIndex;
+                    layout.skeletonFrameCount =
+                        static_cast<int>((data.offset + size - layout.skeletonFrames) / kFlexSkeletonFrameSize);
+                }
                 break;
             }
             case Chunk::References: {
@@ -260,9 +290,13 @@ FlexWalkResult WalkFlexChunks(std::span<const std::uint8_t> image, const std::st
                 if (at + kFlexReferenceFrameSize > static_cast<std::int64_t>(size))
                     return fail("Reference positions of the chosen frame lie past the end of the REFERENCES chunk");
                 layout.referencePositions = data.offset + static_cast<std::size_t>(at);
+                layout.referenceFrames = data.offset + 8;
+                layout.referenceFrameCount = static_cast<int>((size - 8) / kFlexReferenceFrameSize);
                 break;
             }
             case Chunk::Skin:
+                layout.skins = data;
+                break;
             case Chunk::StCoord:
             case Chunk::Tris:
                 break;

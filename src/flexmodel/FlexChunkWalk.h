@@ -36,6 +36,14 @@ struct FlexModelLayout {
     int frameIndex = 0;
     std::optional<std::size_t> referencePositions;  // the chosen frame's 7 references (252 bytes)
     std::optional<std::size_t> skeletonPositions;   // the chosen frame's 3 cluster positions (108 bytes)
+    // For readers that show every frame: the skin path names, and where frame
+    // 0's cluster and reference positions begin with the number of whole
+    // frames of them each chunk holds (0 when it has none).
+    FlexChunkData skins;
+    std::size_t skeletonFrames = 0;
+    int skeletonFrameCount = 0;
+    std::size_t referenceFrames = 0;
+    int referenceFrameCount = 0;
 };
 
 // A file image that passed the strict walk, with bounds-safe accessors.
@@ -58,6 +66,15 @@ public:
     FlexPointSet Reference(int k) const;  // k in 0..6
     bool HasSkeleton() const { return layout_.skeletonPositions.has_value(); }
     FlexPointSet SkeletonCluster(int c) const;  // c in 0..2
+
+    // The skin path names the header counts, as far as the "skin" chunk holds them.
+    int SkinCount() const;
+    std::string SkinName(int k) const;  // k in 0..SkinCount()-1
+    // Any frame's positions, not only the chosen frame's.
+    int SkeletonFrameCount() const { return layout_.skeletonFrameCount; }
+    FlexPointSet FrameSkeletonCluster(int frame, int c) const;  // frame in 0..SkeletonFrameCount()-1
+    int ReferenceFrameCount() const { return layout_.referenceFrameCount; }
+    FlexPointSet FrameReference(int frame, int k) const;  // frame in 0..ReferenceFrameCount()-1
 
 private:
     std::span<const std::uint8_t> image_;

@@ -10,6 +10,7 @@
 #include "flexmodel/FlexNormals.h"
 #include "flexmodel/FlexQuantise.h"
 #include "flexmodel/FlexWriter.h"
+#include "flexmodel/PoseFile.h"
 #include "flexmodel/LittleEndian.h"
 #include "platform/OutputTarget.h"
 #include "platform/SafeFileWrite.h"
@@ -54,27 +55,20 @@ void FlexExporter::Export(const std::string* poseFile)
     if (!owner_.MakePoseable())
         return;
 
-    PoseRecord saved;
-    model_.CapturePose(saved, 0);
-    double savedLengths[kBoneCount];
-    model_.GetBoneLengths(savedLengths);
-    // The frames start from the bone lengths the parts were made with, not
-    // from whatever the pose on show left (poses that keep the lengths
-    // would carry those into every frame).
-    if (model_.partsPoseValid)
-        model_.SetBoneLengths(model_.partsLengths);
+    const SkeletonModel::ShownSkeleton shown = model_.SaveShownSkeleton();
+    model_.UseBuiltLengths();
     const int importedEnabled = model_.importedModel.enabled;
     model_.importedModel.SetEnabled(0);
     model_.exporting = 1;
     auto restoreModel = [&] {
         model_.importedModel.SetEnabled(importedEnabled);
         model_.exporting = 0;
-        model_.SetBoneLengths(savedLengths);
+        model_.RestoreShownSkeleton(shown);
     };
 
     Log("Enter a file name to save the flex model to...");
     std::optional<std::string> output =
-        host.AskSaveFile(FileDialogFor(".fm", "FlexModel Files (*.fm)|*.fm|All Files (*.*)|*.*||"));
+        host.AskSaveFile(FlexModelFileDialog());
     if (!output) {
         restoreModel();
         return;
@@ -85,7 +79,7 @@ void FlexExporter::Export(const std::string* poseFile)
     } else {
         Log("Enter a file name to load animation (pose) data from...");
         std::optional<std::string> chosen =
-            host.AskOpenFile(FileDialogFor(".spz", "Vardelin Pose Files (*.spz)|*.spz|All Files (*.*)|*.*||"));
+            host.AskOpenFile(PoseFileDialogRequest());
         if (!chosen) {
             restoreModel();
             return;
@@ -153,7 +147,6 @@ void FlexExporter::Export(const std::string* poseFile)
     // Every way out from here leaves the user's model as it was.
     ReleaseAnimation();
     restoreModel();
-    model_.ApplyPose(saved);
     if (!complete) {
         file.Abandon();
         work_.reset();

@@ -16,6 +16,12 @@
 #include "skeleton/SkeletonModel.h"
 
 // What the exporter needs from the frame that runs it.
+// The file dialog for FlexModel files.
+inline FileDialogRequest FlexModelFileDialog()
+{
+    return FileDialogFor(".fm", "FlexModel Files (*.fm)|*.fm|All Files (*.*)|*.*||");
+}
+
 class ExportOwner {
 public:
     virtual ~ExportOwner() = default;

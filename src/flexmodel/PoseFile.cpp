@@ -9,11 +9,10 @@
 
 namespace {
 
-const char* const kPoseFilter = "Vardelin Pose Files (*.spz)|*.spz|All Files (*.*)|*.*||";
 const char* const kNoMemoryForExisting = "Can't allocate memory to read existing pose data.";
 constexpr std::size_t kMaxNameLength = PoseRecord::kNameSize - 1;
 
-const FileDialogRequest PoseFileDialog = FileDialogFor(".spz", kPoseFilter);
+const FileDialogRequest PoseFileDialog = PoseFileDialogRequest();
 
 std::string IncorrectFormat(const std::string& path)
 {
@@ -94,6 +93,11 @@ LoadOutcome LoadPoseFile(const std::string& path, std::vector<PoseRecord>& recor
 }
 
 }  // namespace
+
+FileDialogRequest PoseFileDialogRequest()
+{
+    return FileDialogFor(".spz", "Vardelin Pose Files (*.spz)|*.spz|All Files (*.*)|*.*||");
+}
 
 std::int32_t PoseFileRecordCount(const std::uint8_t* header)
 {

@@ -20,6 +20,9 @@
 inline constexpr std::int32_t kPoseFileVersion = 4;
 inline constexpr std::size_t kPoseFileHeaderSize = 8;
 
+// The file dialog for choosing a pose file.
+FileDialogRequest PoseFileDialogRequest();
+
 // The record count a pose file's 8-byte header declares, or 0 when the
 // header is not that of a valid pose file (wrong version, count below 1).
 std::int32_t PoseFileRecordCount(const std::uint8_t* header);

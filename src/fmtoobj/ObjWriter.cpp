@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "flexmodel/FlexGlCommands.h"
+#include "flexmodel/FlexGlTriangles.h"
 #include "flexmodel/FlexQuantise.h"
 #include "platform/SafeFileWrite.h"
 
@@ -74,11 +75,13 @@ void WriteTextureVertex(std::FILE* out, const FlexGlVertex& v, AxisMode axis)
     }
 }
 
-// One face line; corners are (vertex index, texture index) pairs.
-void WriteFace(std::FILE* out, const FlexGlCommand& command, int firstTexture, int a, int b, int c)
+// One face line; corners are (vertex index, texture index) pairs, both
+// counted from 1, the texture vertices of a node beginning at firstTexture.
+void WriteFace(std::FILE* out, const FlexGlTriangle& triangle, int firstTexture)
 {
-    std::fprintf(out, "f %d/%d %d/%d %d/%d\n", command.Vertex(a).vertex + 1, firstTexture + a,
-                 command.Vertex(b).vertex + 1, firstTexture + b, command.Vertex(c).vertex + 1, firstTexture + c);
+    const auto& [a, b, c] = triangle.corners;
+    std::fprintf(out, "f %d/%d %d/%d %d/%d\n", a.vertex + 1, firstTexture + a.entry, b.vertex + 1,
+                 firstTexture + b.entry, c.vertex + 1, firstTexture + c.entry);
 }
 
 }  // namespace
@@ -129,22 +132,10 @@ bool WriteObjText(std::FILE* out, const FlexModelView& model, int frameIndex, co
         std::fprintf(out, "usemtl x\n");
         std::fprintf(out, "# NOTE: Vertex indeces are based at 1, not 0, for .OBJ\n");
         std::fprintf(out, "# NOTE: This differs from zero-based tris.fm\n");
-        ForEachGlCommand(model.CommandList(n), [&](const FlexGlCommand& command) {
-            const int m = command.VertexCount();
-            if (command.IsFan()) {
-                for (int k = 1; k + 1 < m; ++k)
-                    WriteFace(out, command, nextTexture, k + 1, k, 0);
-            } else {
-                // Every other strip triangle is turned round to keep one winding.
-                for (int j = 0; j + 2 < m; ++j) {
-                    if (j % 2 == 0)
-                        WriteFace(out, command, nextTexture, j + 2, j + 1, j);
-                    else
-                        WriteFace(out, command, nextTexture, j, j + 1, j + 2);
-                }
-            }
-            nextTexture += m;
-        });
+        const std::span<const std::uint8_t> list = model.CommandList(n);
+        for (const FlexGlTriangle& triangle : GlCommandTriangles(list))
+            WriteFace(out, triangle, nextTexture);
+        nextTexture += GlCommandEntryCount(list);
     }
     return std::ferror(out) == 0;
 }

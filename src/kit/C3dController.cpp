@@ -3,6 +3,14 @@
 #include "kit/C3dMatrix.h"
 #include "platform/FrameHost.h"
 
+bool C3dInputState::Moves() const
+{
+    for (int k = 0; k < 3; ++k)
+        if (translation[k] != 0.0 || rotation[k] != 0.0)
+            return true;
+    return false;
+}
+
 void C3dInputDevice::Configure(FrameHost& host)
 {
     host.ShowMessage("The device is not configurable");
@@ -63,6 +71,10 @@ void C3dController::Poll()
     C3dFrame* target = target_ ? target_() : nullptr;
     if (target)
         OnMotion(state, target);
+    const bool wasMoving = moving_;
+    moving_ = !state.IsStill();
+    if (wasMoving && !moving_)
+        OnMotionEnd();
 }
 
 void C3dController::OnMotion(const C3dInputState& state, C3dFrame* target)

@@ -16,7 +16,12 @@ class FrameHost;
 struct C3dInputState {
     double translation[3] = {0, 0, 0};
     double rotation[3] = {0, 0, 0};
-    unsigned buttons = 0;
+    unsigned buttons = 0;  // the device's buttons held, one bit each
+
+    // Any translation or rotation.
+    bool Moves() const;
+    // Nothing moves and no button is held.
+    bool IsStill() const { return !Moves() && buttons == 0; }
 };
 
 class C3dInputDevice {
@@ -69,16 +74,21 @@ public:
     C3dInputDevice* GetInputDevice() const { return Device(current_); }
     std::string CurrentDeviceName() const;
 
-    // Reads the current device and moves the target, if there is one.
+    // Reads the current device and moves the target, if there is one. The
+    // first still poll after one that was not ends the motion, whether or
+    // not there is a target then.
     void Poll();
 
 protected:
     // The move step. By default it moves the target by the translation and
     // turns it by the rotation (degrees), both in the target's parent frame.
     virtual void OnMotion(const C3dInputState& state, C3dFrame* target);
+    // The device has stopped (released, let go of, at rest). Nothing by default.
+    virtual void OnMotionEnd() {}
 
 private:
     TargetCallback target_;
     std::array<std::unique_ptr<C3dInputDevice>, 3> devices_;
     int current_ = kKeyboard;
+    bool moving_ = false;
 };

@@ -14,6 +14,7 @@ void C3dShape::ResetGeometry()
     vertices_.clear();
     normals_.clear();
     texCoords_.clear();
+    cornerTexCoords_.clear();
     faceStarts_.clear();
     faceCorners_.clear();
     faceLooks_.clear();
@@ -143,6 +144,12 @@ void C3dShape::SetTexCoords(std::vector<C3dTexCoord> texCoords)
     geometryRevision_ = NextKitRevision();
 }
 
+void C3dShape::SetCornerTexCoords(std::vector<C3dTexCoord> texCoords)
+{
+    cornerTexCoords_ = std::move(texCoords);
+    geometryRevision_ = NextKitRevision();
+}
+
 void C3dShape::SetTexture(const C3dTexture* texture)
 {
     SetFaceTextures(0, FaceCount(), texture);
@@ -151,6 +158,11 @@ void C3dShape::SetTexture(const C3dTexture* texture)
 void C3dShape::SetFaceTextures(int firstFace, int count, const C3dTexture* texture)
 {
     ForFaces(firstFace, count, [texture](FaceLook& look) { look.texture = texture; });
+}
+
+void C3dShape::SetFaceSkins(int firstFace, int count, const C3dTexture* skin)
+{
+    ForFaces(firstFace, count, [skin](FaceLook& look) { look.skin = skin; });
 }
 
 void C3dShape::SetColor(const C3dColor& color)
@@ -173,4 +185,13 @@ const C3dTexture* C3dShape::AdoptTexture(std::unique_ptr<C3dTexture> texture)
 {
     ownedTextures_.push_back(std::move(texture));
     return ownedTextures_.back().get();
+}
+
+void C3dShape::PassAdoptedTextures(C3dShape& to)
+{
+    if (&to == this)
+        return;
+    for (auto& texture : ownedTextures_)
+        to.ownedTextures_.push_back(std::move(texture));
+    ownedTextures_.clear();
 }

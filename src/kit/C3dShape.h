@@ -64,6 +64,12 @@ public:
     // Texture coordinates, one per vertex (optional).
     void SetTexCoords(std::vector<C3dTexCoord> texCoords);
     const std::vector<C3dTexCoord>& TexCoords() const { return texCoords_; }
+    // Texture coordinates per face corner, in face order (optional). When
+    // there is one for every corner they take the place of the per-vertex
+    // ones, so that a vertex can sit on a seam of the image.
+    void SetCornerTexCoords(std::vector<C3dTexCoord> texCoords);
+    const std::vector<C3dTexCoord>& CornerTexCoords() const { return cornerTexCoords_; }
+    int CornerCount() const { return static_cast<int>(faceCorners_.size()); }
 
     // Appearance. Textures are not owned unless adopted.
     void SetTexture(const C3dTexture* texture);
@@ -76,8 +82,17 @@ public:
     C3dRenderQuality Quality() const { return quality_; }
     void SetPerspectiveTexturing(bool on) { perspectiveTexturing_ = on; }
     bool PerspectiveTexturing() const { return perspectiveTexturing_; }
+    // The picture a model file maps onto a face (null: none). It lies under
+    // the face's texture and colour: it shows as it is where they make white;
+    // elsewhere it only shades their colour by its brightness, so that a
+    // highlighted face keeps the highlight's hue. Not owned unless adopted.
+    void SetFaceSkins(int firstFace, int count, const C3dTexture* skin);
+    const C3dTexture* FaceSkin(int face) const { return faceLooks_[face].skin; }
     // Keeps a texture alive for as long as the shape lives.
     const C3dTexture* AdoptTexture(std::unique_ptr<C3dTexture> texture);
+    // Hands every adopted texture to another shape, which keeps them alive
+    // from then on (a shape rebuilt in place of this one).
+    void PassAdoptedTextures(C3dShape& to);
 
     // Change counters for a renderer's caches.
     std::uint64_t GeometryRevision() const { return geometryRevision_; }
@@ -87,6 +102,7 @@ private:
     struct FaceLook {
         const C3dTexture* texture = nullptr;
         C3dColor color;
+        const C3dTexture* skin = nullptr;
     };
 
     void AddTriangle(int a, int b, int c, const Vec3d& inside);
@@ -104,6 +120,7 @@ private:
     std::vector<Vector3> vertices_;
     std::vector<Vector3> normals_;
     std::vector<C3dTexCoord> texCoords_;
+    std::vector<C3dTexCoord> cornerTexCoords_;
     std::vector<int> faceStarts_;   // offset of each face's first corner
     std::vector<int> faceCorners_;  // vertex indices of all faces
     std::vector<FaceLook> faceLooks_;

@@ -36,13 +36,23 @@ void CollectShapes(const C3dFrame& frame, std::vector<C3dShape*>& shapes)
     }
 }
 
-}  // namespace
+// A face wearing a fully transparent texture is not drawn.
+bool FaceIsDrawn(const C3dShape& shape, int face)
+{
+    const C3dTexture* texture = shape.FaceTexture(face);
+    return !texture || !texture->IsFullyTransparent();
+}
 
-bool IntersectShape(const C3dShape& shape, const Vec3d& origin, const Vec3d& direction, int& face, double& t)
+// The nearest face of the shape that `accept` lets through.
+template <typename Accept>
+bool NearestFace(const C3dShape& shape, const Vec3d& origin, const Vec3d& direction, Accept accept, int& face,
+                 double& t)
 {
     const auto& vertices = shape.Vertices();
     bool found = false;
     for (int f = 0; f < shape.FaceCount(); ++f) {
+        if (!accept(f))
+            continue;
         auto corners = shape.FaceVertices(f);
         for (std::size_t k = 1; k + 1 < corners.size(); ++k) {
             double candidate = 0.0;
@@ -56,6 +66,29 @@ bool IntersectShape(const C3dShape& shape, const Vec3d& origin, const Vec3d& dir
         }
     }
     return found;
+}
+
+}  // namespace
+
+bool IntersectShape(const C3dShape& shape, const Vec3d& origin, const Vec3d& direction, int& face, double& t)
+{
+    return NearestFace(shape, origin, direction, [](int) { return true; }, face, t);
+}
+
+bool C3dStage::HitShape(C3dShape* shape, const Vec3d& origin, const Vec3d& direction, bool drawnOnly, Hit& hit)
+{
+    C3dTransform toLocal = shape->LocalToWorld().Inverse();
+    Vec3d localOrigin = toLocal.ApplyToPoint(origin);
+    Vec3d localDirection = toLocal.ApplyToVector(direction);
+    int face = -1;
+    double t = 0.0;
+    auto accept = [&](int f) { return !drawnOnly || FaceIsDrawn(*shape, f); };
+    if (!NearestFace(*shape, localOrigin, localDirection, accept, face, t) || t < kNearClip || t > kFarClip)
+        return false;
+    // Depth along the view axis is the ray parameter: the direction has unit
+    // length along the camera's z.
+    hit = Hit{shape, face, localOrigin + localDirection * t, t * Length(direction)};
+    return true;
 }
 
 void C3dStage::SetSize(int width, int height)
@@ -84,19 +117,12 @@ std::vector<C3dStage::Hit> C3dStage::Pick(double x, double y) const
     Vec3d origin, direction;
     if (!RayThroughPixel(x, y, origin, direction))
         return hits;
-    // Depth along the view axis is the ray parameter: the direction has unit
-    // length along the camera's z.
     std::vector<C3dShape*> shapes;
     CollectShapes(*scene_, shapes);
     for (C3dShape* shape : shapes) {
-        C3dTransform toLocal = shape->LocalToWorld().Inverse();
-        Vec3d localOrigin = toLocal.ApplyToPoint(origin);
-        Vec3d localDirection = toLocal.ApplyToVector(direction);
-        int face = -1;
-        double t = 0.0;
-        if (!IntersectShape(*shape, localOrigin, localDirection, face, t) || t < kNearClip || t > kFarClip)
-            continue;
-        hits.push_back(Hit{shape, face, localOrigin + localDirection * t, t * Length(direction)});
+        Hit hit;
+        if (HitShape(shape, origin, direction, false, hit))
+            hits.push_back(hit);
     }
     std::stable_sort(hits.begin(), hits.end(), [](const Hit& a, const Hit& b) { return a.distance < b.distance; });
     return hits;
@@ -104,11 +130,23 @@ std::vector<C3dStage::Hit> C3dStage::Pick(double x, double y) const
 
 bool C3dStage::PickFace(const C3dShape* shape, double x, double y, int& face, Vector3& localPoint) const
 {
-    std::vector<Hit> hits = Pick(x, y);
-    if (hits.empty() || hits.front().shape != shape)
+    Vec3d origin, direction;
+    if (!shape || !RayThroughPixel(x, y, origin, direction))
         return false;
-    face = hits.front().face;
-    localPoint = hits.front().localPoint.ToFloat();
+    std::vector<C3dShape*> shapes;
+    CollectShapes(*scene_, shapes);
+    Hit own;
+    auto found = std::find(shapes.begin(), shapes.end(), shape);
+    if (found == shapes.end() || !HitShape(*found, origin, direction, false, own))
+        return false;
+    // Only what is drawn stands in the way: faces that are not drawn are seen through.
+    for (C3dShape* other : shapes) {
+        Hit blocker;
+        if (other != shape && HitShape(other, origin, direction, true, blocker) && blocker.distance < own.distance)
+            return false;
+    }
+    face = own.face;
+    localPoint = own.localPoint.ToFloat();
     return true;
 }
 

@@ -41,9 +41,10 @@ public:
     // Every shape of the scene under the pixel, nearest first, whatever it
     // wears; hits before the near clip or beyond the far clip do not count.
     std::vector<Hit> Pick(double x, double y) const;
-    // The face of `shape` under the pixel and the point on it, answered only
-    // when the shape is the nearest object there: face is then the nearest
-    // face hit, or -1. False (outputs untouched) otherwise.
+    // The nearest face of `shape` under the pixel and the point on it,
+    // answered only when no drawn face of another shape lies nearer there
+    // (faces wearing a fully transparent texture are seen through). False
+    // (outputs untouched) otherwise.
     bool PickFace(const C3dShape* shape, double x, double y, int& face, Vector3& localPoint) const;
 
     // The left-button pick: finds the nearest object under the pixel (or none)
@@ -56,6 +57,10 @@ public:
     bool Tick(double timeStep);
 
 private:
+    // The ray's nearest hit on one shape (only its drawn faces, when asked),
+    // within the clip range.
+    static bool HitShape(C3dShape* shape, const Vec3d& origin, const Vec3d& direction, bool drawnOnly, Hit& hit);
+
     C3dScene* scene_ = nullptr;
     int width_ = 0;
     int height_ = 0;

@@ -2,6 +2,7 @@
 // of animated formats, and texture loading.
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "mesh/ImportFormats.h"
 #include "mesh/MeshReaders.h"
 #include "mesh/ModelMesh.h"
+#include "mesh/ModelTextures.h"
 #include "mesh/ReaderFile.h"
 #include "platform/FrameHost.h"
 
@@ -33,7 +35,7 @@ std::optional<std::string> Failed(std::string reason)
 // Lists the frames, lets the user pick or type a name, and reads that frame.
 // A cancelled choice fails without a reason.
 std::optional<std::string> ReadChosenFrame(ModelMesh& mesh, const std::string& path, FrameHost& host,
-                                           ImportFormat format)
+                                           ImportFormat format, ModelTextures& textures)
 {
     const bool quake2 = format == ImportFormat::Quake2;
     std::string reason;
@@ -44,11 +46,19 @@ std::optional<std::string> ReadChosenFrame(ModelMesh& mesh, const std::string& p
     std::optional<std::string> frameName = host.AskFrameName(names);
     if (!frameName)
         return Failed("");
-    int read = quake2 ? ReadMd2Frame(mesh, path, &*frameName, &reason)
+    int read = quake2 ? ReadMd2Frame(mesh, path, &*frameName, &reason, &textures)
                       : ReadFlexFrame(mesh, path, &*frameName, &reason);
     if (read < 0)
         return Failed(reason);
     return frameName;
+}
+
+std::string NotFoundLine(const std::vector<std::string>& names)
+{
+    std::string line = "Texture image not found or not readable:";
+    for (std::size_t i = 0; i < names.size(); ++i)
+        line += (i == 0 ? " '" : ", '") + names[i] + "'";
+    return line + "; the faces that wear it are shown plain.";
 }
 
 }  // namespace
@@ -66,6 +76,7 @@ const std::string& C3dImportShape::LastFailureReason()
 std::optional<std::string> C3dImportShape::Load(ModelMesh& mesh, const std::string& fileName, FrameHost& host)
 {
     lastFailureReason.clear();
+    texturesNotFound_.clear();
     // A fresh, empty shape at the origin.
     ResetGeometry();
     SetName("3D Shape");
@@ -91,6 +102,7 @@ std::optional<std::string> C3dImportShape::Load(ModelMesh& mesh, const std::stri
     }
 
     std::string reason;
+    ModelTextures textures;
     switch (row->format) {
     case ImportFormat::DirectX:
         // The file is read straight into the shape; the mesh takes its
@@ -105,26 +117,48 @@ std::optional<std::string> C3dImportShape::Load(ModelMesh& mesh, const std::stri
         BuildPlaceholderCube(mesh, path);
         break;
     case ImportFormat::Wavefront:
-        if (ReadObjFile(mesh, path, &reason) < 0)
+        if (ReadObjFile(mesh, path, &reason, &textures) < 0)
             return Failed(reason);
         break;
     case ImportFormat::Studio3d:
-        if (Read3dsFile(mesh, path, &reason) < 0)
+        if (Read3dsFile(mesh, path, &reason, &textures) < 0)
             return Failed(reason);
         break;
     case ImportFormat::Quake2:
     case ImportFormat::FlexModel:
-        if (!ReadChosenFrame(mesh, path, host, row->format))
+        if (!ReadChosenFrame(mesh, path, host, row->format, textures))
             return std::nullopt;
         break;
     }
-    if (row->format != ImportFormat::DirectX && !SetFromMesh(mesh, ""))
-        return Failed("the mesh could not be turned into a shape");
+    if (row->format != ImportFormat::DirectX) {
+        if (!SetFromMesh(mesh, ""))
+            return Failed("the mesh could not be turned into a shape");
+        ShowFileTextures(mesh, textures, path, row->format == ImportFormat::Quake2);
+    }
+    if (!texturesNotFound_.empty())
+        host.SetStatusText(NotFoundLine(texturesNotFound_));
 
     // The file chosen in the dialog names the shape too: "File object: "
     // alone tells the user nothing.
     SetName("File object: " + path);
     return lastFileName;
+}
+
+void C3dImportShape::ShowFileTextures(const ModelMesh& mesh, const ModelTextures& textures,
+                                      const std::string& path, bool quake2)
+{
+    int skinned = ApplyTextureRuns(path, textures.runs, !quake2);
+    if (quake2 && skinned == 0) {
+        // MD2 skins are named by paths inside the game's folders, or not
+        // named at all; the skin a model comes with usually lies beside it
+        // under the model's own name.
+        const std::string ownName = std::filesystem::path(path).filename().string();
+        skinned = ApplyTextureRuns(path, {{0, mesh.SafeTriangleCount(), ownName}}, false);
+        if (skinned == 0 && !textures.runs.empty())
+            texturesNotFound_.push_back(textures.runs.front().texture);
+    }
+    if (skinned > 0)
+        SetCornerTexCoordsFromMesh(mesh, textures);
 }
 
 const C3dTexture* C3dImportShape::OnLoadTexture(const std::string& textureName)

@@ -13,16 +13,13 @@
 
 #include "kit/C3dShape.h"
 #include "kit/Vector3.h"
+#include "mesh/ModelTextures.h"
 
 struct DirectXGeometry {
     std::vector<Vector3> vertices;
     std::vector<C3dTexCoord> texCoords;  // one per vertex, or none
     std::vector<std::int32_t> faceData;  // triangles in face-data form, ended by 0
-    struct TextureRun {
-        int firstFace;
-        int faceCount;
-        std::string texture;  // as the file names it
-    };
+    using TextureRun = ::TextureRun;
     std::vector<TextureRun> textureRuns;
 
     int TriangleCount() const { return static_cast<int>(faceData.size() / 4); }

@@ -9,7 +9,6 @@
 
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -76,42 +75,6 @@ bool RunReader(const std::string& path, DirectXGeometry& geometry, std::string* 
     return FailWith(reason, "the DirectX reader gave a damaged answer");
 }
 
-// Where a texture named by the file may be: beside the file (names are
-// usually relative to it, often with Windows separators), or, for a name
-// carrying a path of the machine that wrote the file, its last component
-// beside the file.
-std::vector<std::string> TextureCandidates(const std::string& xPath, std::string name)
-{
-    for (char& c : name) {
-        if (c == '\\')
-            c = '/';
-    }
-    const std::filesystem::path texture(name);
-    const std::filesystem::path folder = std::filesystem::path(xPath).parent_path();
-    std::vector<std::string> candidates;
-    candidates.push_back(texture.is_absolute() ? texture.string() : (folder / texture).string());
-    if (texture.has_parent_path() && texture.has_filename())
-        candidates.push_back((folder / texture.filename()).string());
-    return candidates;
-}
-
-void ApplyTextures(C3dImportShape& shape, const DirectXGeometry& geometry, const std::string& path)
-{
-    std::map<std::string, const C3dTexture*> loaded;
-    for (const DirectXGeometry::TextureRun& run : geometry.textureRuns) {
-        auto [entry, added] = loaded.try_emplace(run.texture, nullptr);
-        if (added) {
-            for (const std::string& candidate : TextureCandidates(path, run.texture)) {
-                entry->second = shape.OnLoadTexture(candidate);
-                if (entry->second != nullptr)
-                    break;
-            }
-        }
-        if (entry->second != nullptr)
-            shape.SetFaceTextures(run.firstFace, run.faceCount, entry->second);
-    }
-}
-
 }  // namespace
 
 int ReadDirectXFile(C3dImportShape& shape, const std::string& path, std::string* reason)
@@ -127,7 +90,7 @@ int ReadDirectXFile(C3dImportShape& shape, const std::string& path, std::string*
     }
     if (!geometry.texCoords.empty())
         shape.SetTexCoords(std::move(geometry.texCoords));
-    ApplyTextures(shape, geometry, path);
+    shape.ApplyTextureRuns(path, geometry.textureRuns);
     shape.SetPerspectiveTexturing(true);
     return 0;
 }

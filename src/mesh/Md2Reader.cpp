@@ -8,6 +8,7 @@
 #include "flexmodel/LittleEndian.h"
 #include "mesh/MeshReaders.h"
 #include "mesh/ModelMesh.h"
+#include "mesh/ModelTextures.h"
 #include "mesh/ReaderFile.h"
 
 namespace {
@@ -18,8 +19,13 @@ constexpr std::int64_t kFrameNameOffset = 24;
 constexpr std::int64_t kFrameVertexSize = 4;
 constexpr std::int64_t kTriangleSize = 12;
 constexpr std::int64_t kTexCoordSize = 4;
+constexpr std::size_t kSkinNameSize = 64;
 
 struct Md2Header {
+    std::int32_t skinWidth = 0;
+    std::int32_t skinHeight = 0;
+    std::int32_t skinCount = 0;
+    std::int32_t skinsOffset = 0;
     std::int32_t frameSize = 0;
     std::int32_t vertexCount = 0;
     std::int32_t texCoordCount = 0;
@@ -37,11 +43,15 @@ bool ReadHeader(ReaderFile& file, Md2Header& header, std::string* reason)
     std::uint8_t bytes[kHeaderSize];
     if (!file.ReadAt(0, bytes, sizeof bytes))
         return FailWith(reason, "file too short for an MD2 header");
+    header.skinWidth = GetInt32LE(bytes + 8);
+    header.skinHeight = GetInt32LE(bytes + 12);
     header.frameSize = GetInt32LE(bytes + 16);
+    header.skinCount = GetInt32LE(bytes + 20);
     header.vertexCount = GetInt32LE(bytes + 24);
     header.texCoordCount = GetInt32LE(bytes + 28);
     header.triangleCount = GetInt32LE(bytes + 32);
     header.frameCount = GetInt32LE(bytes + 40);
+    header.skinsOffset = GetInt32LE(bytes + 44);
     header.texCoordsOffset = GetInt32LE(bytes + 48);
     header.trianglesOffset = GetInt32LE(bytes + 52);
     header.framesOffset = GetInt32LE(bytes + 56);
@@ -160,6 +170,26 @@ bool ReadFrame(ModelMesh& mesh, ReaderFile& file, const Md2Header& header, const
     return true;
 }
 
+// The first skin, on every triangle; texture coordinates are in pixels of the
+// skin size the header gives. A skin list that does not fit the file names
+// no skin.
+void ReadSkin(ReaderFile& file, const Md2Header& header, int triangleCount, ModelTextures& textures)
+{
+    textures = ModelTextures{};
+    textures.vFromBottom = false;
+    if (header.skinWidth > 0 && header.skinHeight > 0) {
+        textures.uSpan = float(header.skinWidth);
+        textures.vSpan = float(header.skinHeight);
+    }
+    std::uint8_t name[kSkinNameSize];
+    if (header.skinCount <= 0 || !Holds(file, header.skinsOffset, 1, kSkinNameSize) ||
+        !file.ReadAt(std::uint64_t(header.skinsOffset), name, sizeof name))
+        return;
+    const std::string skin = GetFlexText(name, kSkinNameSize);
+    if (!skin.empty())
+        textures.runs.push_back({0, triangleCount, skin});
+}
+
 }  // namespace
 
 int ListMd2Frames(const std::string& path, std::vector<std::string>& names, std::string* reason)
@@ -183,7 +213,8 @@ int ListMd2Frames(const std::string& path, std::vector<std::string>& names, std:
     return header.frameCount;
 }
 
-int ReadMd2Frame(ModelMesh& mesh, const std::string& path, const std::string* frameName, std::string* reason)
+int ReadMd2Frame(ModelMesh& mesh, const std::string& path, const std::string* frameName, std::string* reason,
+                 ModelTextures* textures)
 {
     mesh.Reset();
     ReaderFile file;
@@ -193,6 +224,8 @@ int ReadMd2Frame(ModelMesh& mesh, const std::string& path, const std::string* fr
         mesh.Reset();
         return -1;
     }
+    if (textures != nullptr)
+        ReadSkin(file, header, mesh.triangleCount, *textures);
     file.Close();
     mesh.Finalize();
     return 0;

@@ -1,16 +1,22 @@
-// Wavefront OBJ reader: vertices, texture coordinates, triangles and groups.
+// Wavefront OBJ reader: vertices, texture coordinates, triangles and groups;
+// and, when asked, the images the materials of the triangles map.
 
 #include <algorithm>
 #include <cfloat>
 #include <charconv>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "mesh/MeshReaders.h"
 #include "mesh/ModelMesh.h"
+#include "mesh/ModelTextures.h"
+#include "mesh/ObjMaterialLibrary.h"
 #include "mesh/ReaderFile.h"
+#include "mesh/ReferencedFiles.h"
 
 namespace {
 
@@ -78,14 +84,39 @@ long long LeadingInteger(std::string_view text)
                                 : 0;
 }
 
+// A model names one library, now and then a few; a file naming more is not
+// worth reading more for.
+constexpr std::size_t kMaxMaterialLibraries = 16;
+
 float ToFloat(double value)
 {
     return static_cast<float>(std::clamp(value, -double(FLT_MAX), double(FLT_MAX)));
 }
 
+// The rest of a line after its first token, without the blanks around it:
+// material names may hold spaces.
+std::string RestOfLine(const std::string_view* tokens, int count)
+{
+    if (count < 2)
+        return std::string();
+    const std::string_view& last = tokens[count - 1];
+    return std::string(tokens[1].data(), std::size_t(last.data() + last.size() - tokens[1].data()));
+}
+
 class ObjReader {
 public:
-    ObjReader(ModelMesh& mesh, std::string* reason) : mesh_(mesh), reason_(reason) {}
+    // With `materials`, the reader also notes the material libraries the
+    // file names and the material of every triangle.
+    struct Materials {
+        std::vector<std::string> libraries;
+        std::vector<std::string> names;     // in order of first use
+        std::vector<int> triangleMaterial;  // index into names, or -1
+    };
+
+    ObjReader(ModelMesh& mesh, std::string* reason, Materials* materials)
+        : mesh_(mesh), reason_(reason), materials_(materials)
+    {
+    }
 
     bool Read(std::FILE* file)
     {
@@ -104,6 +135,10 @@ public:
                 ok = Face(tokens, count);
             else if (tokens[0] == "g")
                 Groups(tokens, count);
+            else if (materials_ != nullptr && tokens[0] == "mtllib")
+                Libraries(tokens, count);
+            else if (materials_ != nullptr && tokens[0] == "usemtl")
+                material_ = RestOfLine(tokens, count);
             if (!ok)
                 return false;
         }
@@ -178,8 +213,30 @@ private:
             if (current_[g] && mesh_.groups[g])
                 mesh_.groups[g]->SetRange(t, 1);
         }
+        if (materials_ != nullptr)
+            materials_->triangleMaterial.push_back(MaterialIndex());
         ++mesh_.triangleCount;
         return true;
+    }
+
+    // The current material's index in the names of used materials; there are
+    // no more of them than triangles.
+    int MaterialIndex()
+    {
+        if (material_.empty())
+            return -1;
+        auto& names = materials_->names;
+        auto found = std::find(names.begin(), names.end(), material_);
+        if (found == names.end())
+            found = names.insert(names.end(), material_);
+        return static_cast<int>(found - names.begin());
+    }
+
+    void Libraries(const std::string_view* tokens, int count)
+    {
+        auto& libraries = materials_->libraries;
+        for (int i = 1; i < count && libraries.size() < kMaxMaterialLibraries; ++i)
+            libraries.emplace_back(tokens[i]);
     }
 
     // Each name makes its group current, creating it when it does not exist;
@@ -199,12 +256,35 @@ private:
 
     ModelMesh& mesh_;
     std::string* reason_;
+    Materials* materials_;
+    std::string material_;
     bool current_[MaxGroups] = {};
 };
 
+// The image of each triangle's material, from the libraries the file names
+// (found beside the file as FindReferencedFiles finds them).
+void CollectTextures(const std::string& path, const ObjReader::Materials& materials, ModelTextures& textures)
+{
+    std::map<std::string, std::string> images;
+    for (const std::string& library : materials.libraries) {
+        std::vector<std::string> found = FindReferencedFiles(path, library, false);
+        if (!found.empty())
+            ReadObjMaterialImages(found.front(), images);
+    }
+    textures = ModelTextures{};
+    for (std::size_t t = 0; t < materials.triangleMaterial.size(); ++t) {
+        const int material = materials.triangleMaterial[t];
+        if (material < 0)
+            continue;
+        auto image = images.find(materials.names[std::size_t(material)]);
+        if (image != images.end())
+            textures.Add(static_cast<int>(t), image->second);
+    }
+}
+
 }  // namespace
 
-int ReadObjFile(ModelMesh& mesh, const std::string& path, std::string* reason)
+int ReadObjFile(ModelMesh& mesh, const std::string& path, std::string* reason, ModelTextures* textures)
 {
     mesh.Reset();
     ReaderFile file;
@@ -215,12 +295,15 @@ int ReadObjFile(ModelMesh& mesh, const std::string& path, std::string* reason)
                               std::to_string(kMaxObjFileBytes) + " bytes of .obj text a model within capacity may take");
         return -1;
     }
-    ObjReader reader(mesh, reason);
+    ObjReader::Materials materials;
+    ObjReader reader(mesh, reason, textures != nullptr ? &materials : nullptr);
     if (!reader.Read(file.Stream())) {
         mesh.Reset();
         return -1;
     }
     file.Close();
+    if (textures != nullptr)
+        CollectTextures(path, materials, *textures);
     mesh.faces[4 * mesh.triangleCount] = 0;
     mesh.texFaces[4 * mesh.triangleCount] = 0;
     mesh.Finalize();

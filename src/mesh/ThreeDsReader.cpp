@@ -1,15 +1,19 @@
 // 3D Studio reader: the editor's objects, each with its vertices, faces and
-// texture map, become one mesh with a triangle group per object. Everything
-// else in the chunk tree (materials, lights, cameras, keyframer) is skipped.
+// texture map, become one mesh with a triangle group per object. When asked,
+// the materials' texture map files and the materials of the faces are read
+// too. Everything else in the chunk tree (lights, cameras, keyframer) is
+// skipped.
 
 #include <algorithm>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "flexmodel/LittleEndian.h"
 #include "mesh/MeshReaders.h"
 #include "mesh/ModelMesh.h"
+#include "mesh/ModelTextures.h"
 #include "mesh/ReaderFile.h"
 
 namespace {
@@ -21,14 +25,20 @@ constexpr std::uint16_t kObjectMeshChunk = 0x4100;
 constexpr std::uint16_t kVerticesChunk = 0x4110;
 constexpr std::uint16_t kFacesChunk = 0x4120;
 constexpr std::uint16_t kTextureMapChunk = 0x4140;
+constexpr std::uint16_t kFaceMaterialChunk = 0x4130;  // inside the face list, after the faces
+constexpr std::uint16_t kMaterialChunk = 0xAFFF;
+constexpr std::uint16_t kMaterialNameChunk = 0xA000;
+constexpr std::uint16_t kMaterialTextureChunk = 0xA200;
+constexpr std::uint16_t kMapFileNameChunk = 0xA300;
 
 constexpr std::uint64_t kChunkHeaderSize = 6;  // 16-bit identifier, 32-bit length
 constexpr std::size_t kMaxObjectName = 11;
+constexpr std::size_t kMaxMaterialText = 255;
 
 class ThreeDsReader {
 public:
-    ThreeDsReader(ReaderFile& file, ModelMesh& mesh, std::string* reason)
-        : file_(file), mesh_(mesh), reason_(reason)
+    ThreeDsReader(ReaderFile& file, ModelMesh& mesh, std::string* reason, bool readMaterials)
+        : file_(file), mesh_(mesh), reason_(reason), readMaterials_(readMaterials)
     {
     }
 
@@ -51,6 +61,17 @@ public:
     // Texture coordinates beyond the capacity are dropped, and with them all
     // the others: the mesh then gets the default ones.
     bool TexCoordsExceeded() const { return texCoordsExceeded_; }
+
+    // The texture map file of each triangle's material.
+    void CollectTextures(ModelTextures& textures) const
+    {
+        textures = ModelTextures{};
+        for (int t = 0; t < mesh_.triangleCount && std::size_t(t) < triangleMaterials_.size(); ++t) {
+            auto map = materialMaps_.find(triangleMaterials_[std::size_t(t)]);
+            if (map != materialMaps_.end())
+                textures.Add(t, map->second);
+        }
+    }
 
 private:
     bool Fail(std::string text)
@@ -103,6 +124,80 @@ private:
             return Faces(data, end);
         if (parent == kObjectMeshChunk && id == kTextureMapChunk)
             return TextureMap(data, end);
+        if (!readMaterials_)
+            return true;
+        if (parent == kFacesChunk && id == kFaceMaterialChunk)
+            return FaceMaterial(data, end);
+        if (parent == kEditorChunk && id == kMaterialChunk)
+            return Material(data, end);
+        if (parent == kMaterialChunk && id == kMaterialNameChunk)
+            return ReadText(data, end, kMaxMaterialText, materialName_, data);
+        if (parent == kMaterialChunk && id == kMaterialTextureChunk)
+            return Walk(kMaterialTextureChunk, data, end);
+        if (parent == kMaterialTextureChunk && id == kMapFileNameChunk)
+            return ReadText(data, end, kMaxMaterialText, materialMap_, data);
+        return true;
+    }
+
+    // The text at `at` runs to its NUL; without one, it fills the chunk.
+    // Keeps at most `maxKept` characters; `next` is set past the NUL.
+    bool ReadText(std::uint64_t at, std::uint64_t end, std::size_t maxKept, std::string& text, std::uint64_t& next)
+    {
+        text.clear();
+        bool terminated = false;
+        while (at < end && !terminated) {
+            char block[64];
+            std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof block, end - at));
+            if (!file_.ReadAt(at, block, count))
+                return Fail("the file could not be read");
+            for (std::size_t i = 0; i < count && !terminated; ++i, ++at) {
+                if (block[i] == '\0')
+                    terminated = true;
+                else if (text.size() < maxKept)
+                    text.push_back(block[i]);
+            }
+        }
+        next = at;
+        return true;
+    }
+
+    // A material's name and texture map file, whichever comes first; the
+    // first material of a name counts.
+    bool Material(std::uint64_t data, std::uint64_t end)
+    {
+        materialName_.clear();
+        materialMap_.clear();
+        if (!Walk(kMaterialChunk, data, end))
+            return false;
+        if (!materialName_.empty() && !materialMap_.empty())
+            materialMaps_.try_emplace(materialName_, materialMap_);
+        return true;
+    }
+
+    // A material name, a count and that many indices into the face list the
+    // chunk sits in. Indices past the list, or a count past the chunk, are
+    // left out.
+    bool FaceMaterial(std::uint64_t data, std::uint64_t end)
+    {
+        std::string name;
+        std::uint64_t at = data;
+        if (!ReadText(data, end, kMaxMaterialText, name, at))
+            return false;
+        std::uint8_t bytes[2];
+        if (end - at < 2 || !file_.ReadAt(at, bytes, 2))
+            return true;
+        const std::uint64_t count = static_cast<std::uint16_t>(GetInt16LE(bytes));
+        if (2 * count > end - at - 2)
+            return true;
+        std::vector<std::uint8_t> indices(2 * count);
+        if (!file_.ReadAt(at + 2, indices.data(), indices.size()))
+            return Fail("the file could not be read");
+        triangleMaterials_.resize(MaxMeshTriangles);
+        for (std::uint64_t i = 0; i < count; ++i) {
+            const int face = static_cast<std::uint16_t>(GetInt16LE(indices.data() + 2 * i));
+            if (face < faceListCount_)
+                triangleMaterials_[std::size_t(faceListFirst_ + face)] = name;
+        }
         return true;
     }
 
@@ -126,22 +221,10 @@ private:
 
     bool Object(std::uint64_t data, std::uint64_t end)
     {
-        // The name runs to its NUL; without one, it fills the chunk.
         std::string name;
         std::uint64_t at = data;
-        bool terminated = false;
-        while (at < end && !terminated) {
-            char block[64];
-            std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(sizeof block, end - at));
-            if (!file_.ReadAt(at, block, count))
-                return Fail("the file could not be read");
-            for (std::size_t i = 0; i < count && !terminated; ++i, ++at) {
-                if (block[i] == '\0')
-                    terminated = true;
-                else if (name.size() < kMaxObjectName)
-                    name.push_back(block[i]);
-            }
-        }
+        if (!ReadText(data, end, kMaxObjectName, name, at))
+            return false;
         if (name.empty())
             name = "Default name";
         // When all slots are taken, the last group collects the triangles.
@@ -191,6 +274,8 @@ private:
         if (mesh_.triangleCount + count > MaxMeshTriangles)
             return Fail("more than 2048 triangles");
         TriangleSet* set = group_ >= 0 ? mesh_.groups[group_].get() : nullptr;
+        faceListFirst_ = mesh_.triangleCount;
+        faceListCount_ = count;
         for (int i = 0; i < count; ++i) {
             const std::uint8_t* p = records.data() + 8 * i;
             std::int32_t* face = mesh_.faces + 4 * mesh_.triangleCount;
@@ -203,7 +288,8 @@ private:
             ++mesh_.triangleCount;
         }
         mesh_.faces[4 * mesh_.triangleCount] = 0;
-        return true;
+        // The face list's own sub-chunks (the faces' materials) follow its faces.
+        return !readMaterials_ || Walk(kFacesChunk, data + 2 + 8 * std::uint64_t(count), end);
     }
 
     // One texture coordinate per vertex: the object's coordinates are stored
@@ -236,22 +322,31 @@ private:
     int vertexBase_ = 0;
     int objectVertices_ = 0;
     bool texCoordsExceeded_ = false;
+    bool readMaterials_ = false;
+    int faceListFirst_ = 0;
+    int faceListCount_ = 0;
+    std::vector<std::string> triangleMaterials_;  // by triangle, when any is given
+    std::map<std::string, std::string> materialMaps_;
+    std::string materialName_;
+    std::string materialMap_;
 };
 
 }  // namespace
 
-int Read3dsFile(ModelMesh& mesh, const std::string& path, std::string* reason)
+int Read3dsFile(ModelMesh& mesh, const std::string& path, std::string* reason, ModelTextures* textures)
 {
     mesh.Reset();
     ReaderFile file;
     if (!file.Open(path, reason))
         return -1;
-    ThreeDsReader reader(file, mesh, reason);
+    ThreeDsReader reader(file, mesh, reason, textures != nullptr);
     if (!reader.Read()) {
         mesh.Reset();
         return -1;
     }
     file.Close();
+    if (textures != nullptr)
+        reader.CollectTextures(*textures);
 
     const int triangles = mesh.triangleCount;
     mesh.faces[4 * triangles] = 0;

@@ -84,6 +84,8 @@ bool BodyElement::RebuildShape()
 {
     auto rebuilt = std::make_unique<C3dImportShape>();
     rebuilt->SetFromMesh(mesh, shape ? shape->GetName() : std::string());
+    if (shape)
+        rebuilt->KeepTexturesOf(*shape);
     SetShape(std::move(rebuilt));
     SetEnabled(1);
     return true;

@@ -38,7 +38,8 @@ public:
     // Takes ownership of a new shape (releasing the old one), applies the
     // element's render quality and shows it.
     void SetShape(std::unique_ptr<C3dImportShape> newShape);
-    // A new shape built from the mesh, with the old shape's name.
+    // A new shape built from the mesh, with the old shape's name and the
+    // pictures it wore.
     bool RebuildShape();
     void SetSolid(int on);
     void SetReferenceFrame(C3dFrame* frame) { referenceFrame = frame; }

@@ -269,6 +269,19 @@ void SkeletonModel::SetBoneLengths(const double lengths[kBoneCount])
         bones[b].SetLength(lengths[b]);
 }
 
+void SkeletonModel::UseBuiltLengths()
+{
+    if (partsPoseValid)
+        SetBoneLengths(partsLengths);
+}
+
+void SkeletonModel::ShowGeneratedModel(bool on)
+{
+    showGenerated = on ? 1 : 0;
+    generatedModel.SetEnabled(showGenerated);
+    importedModel.SetEnabled(!showGenerated);
+}
+
 void SkeletonModel::RestoreDefaultLengths()
 {
     SetBoneLengths(DefaultBoneLengths);

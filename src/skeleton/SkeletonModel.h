@@ -105,6 +105,18 @@ public:
     void HangShapes(C3dScene& scene);
 
     // Posing.
+    // Exactly what the skeleton shows: every joint's and bone's placement and
+    // every bone's length. A pose record round trip is not exact (a fitted
+    // skeleton's joints need not sit where its bone angles put them), so a
+    // command that poses the skeleton for a while gives this back.
+    struct ShownSkeleton {
+        C3dTransform joints[kJointCount];
+        C3dTransform bones[kBoneCount];
+        double lengths[kBoneCount] = {};
+    };
+    ShownSkeleton SaveShownSkeleton() const;
+    // Puts the skeleton back as saved; the generated model follows.
+    void RestoreShownSkeleton(const ShownSkeleton& shown);
     int BuildSkeleton();
     int ApplyPose(const PoseRecord& pose);
     int CapturePose(PoseRecord& pose, int makeParts);
@@ -120,6 +132,10 @@ public:
     void SetRigidBones(int on) { rigidBones = on; }
     void GetBoneLengths(double lengths[kBoneCount]) const;
     void SetBoneLengths(const double lengths[kBoneCount]);
+    // Before the frames of an animation: the bone lengths the body parts were
+    // made with (when known), so that what the pose on show left does not
+    // carry into frames whose poses keep the lengths.
+    void UseBuiltLengths();
     void RestoreDefaultLengths();
     bool SetActiveMeshNodes(const int switches[kMeshNodeCount]);
     bool GetActiveMeshNodes(int switches[kMeshNodeCount]) const;
@@ -137,6 +153,8 @@ public:
 
     // The generated model and the reference points follow the current pose.
     int UpdateGeneratedModel();
+    // Shows the generated model in place of the imported one, or the other way.
+    void ShowGeneratedModel(bool on);
 
     // Body parts. Checks the bindings, sorts the imported mesh's vertices
     // into the bones' part vertices and builds the parts; true on success.

@@ -55,6 +55,34 @@ void SkeletonModel::BuildDividingPlane()
     dividingPlane.SetAccent(dividingPlane.accent);
 }
 
+SkeletonModel::ShownSkeleton SkeletonModel::SaveShownSkeleton() const
+{
+    ShownSkeleton shown;
+    for (int j = 0; j < kJointCount; ++j)
+        if (const C3dShape* shape = joints[j].Shape())
+            shown.joints[j] = shape->LocalTransform();
+    for (int b = 0; b < kBoneCount; ++b) {
+        if (const C3dShape* shape = bones[b].Shape())
+            shown.bones[b] = shape->LocalTransform();
+        shown.lengths[b] = bones[b].length;
+    }
+    return shown;
+}
+
+void SkeletonModel::RestoreShownSkeleton(const ShownSkeleton& shown)
+{
+    for (int j = 0; j < kJointCount; ++j)
+        if (C3dShape* shape = joints[j].Shape())
+            shape->SetLocalTransform(shown.joints[j]);
+    for (int b = 0; b < kBoneCount; ++b) {
+        // The length lives in the shape's placement as a stretch as well.
+        bones[b].length = shown.lengths[b];
+        if (C3dShape* shape = bones[b].Shape())
+            shape->SetLocalTransform(shown.bones[b]);
+    }
+    UpdateGeneratedModel();
+}
+
 int SkeletonModel::ApplyPose(const PoseRecord& pose)
 {
     ApplyActiveMeshNodes();

@@ -2,11 +2,27 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QMessageBox>
 #include <QSurfaceFormat>
+
+#include <cstdio>
 
 #include "ui/Dialogs.h"
 #include "ui/MainWindow.h"
+#include "ui/OpenGlCheck.h"
 #include "ui/QtProfileStore.h"
+
+namespace {
+
+// What the user is told when the 3D view cannot draw, for a reason as
+// OpenGlUnavailableReason gives it.
+QString OpenGlRequiredText(const QString& reason)
+{
+    return "Vardelin needs OpenGL 3.3 (core profile) to draw its 3D view, but " + reason +
+           ".\nInstall or update the graphics driver (Mesa's software renderer will do) and start Vardelin again.";
+}
+
+}  // namespace
 
 CToolApp::CToolApp()
 {
@@ -38,6 +54,15 @@ bool CToolApp::InitInstance()
     QApplication::setWindowIcon(ProgramIcon());
     // Tool bar icons come from the desktop's icon theme, else from Adwaita.
     QIcon::setFallbackThemeName("Adwaita");
+
+    const QString missing = OpenGlUnavailableReason();
+    if (!missing.isEmpty()) {
+        const QString text = OpenGlRequiredText(missing);
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+        std::fflush(stderr);
+        QMessageBox::critical(nullptr, "Vardelin", text);
+        return false;
+    }
 
     profile_ = std::make_unique<QtProfileStore>();
     window_ = std::make_unique<MainWindow>(*profile_, profile_->Settings());

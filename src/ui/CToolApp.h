@@ -22,6 +22,8 @@ public:
     static void PrepareSurfaceFormat();
 
     // Creates and shows the main window; false when it cannot be created.
+    // Without OpenGL 3.3 core the window is not built: the user is told what
+    // is needed (message box and standard error) and the answer is false.
     bool InitInstance();
     // One idle step; true while the view keeps rendering.
     bool OnIdle(long count);

@@ -119,6 +119,7 @@ C3dInputState MouseDevice::Poll()
 {
     C3dInputState state = pending_;
     pending_ = C3dInputState{};
+    state.buttons = held_ ? 1u : 0u;
     return state;
 }
 

@@ -61,10 +61,14 @@ public:
     void Drag(double dx, double dy, bool turn, double unitsPerPixel);
     // Wheel notches, positive away from the user.
     void Wheel(double notches, bool turn);
+    // The drag button goes down or up. Polls report it held (bit 0) so that
+    // a pause with the button down does not end the drag.
+    void HoldButton(bool held) { held_ = held; }
     C3dInputState Poll() override;
 
 private:
     C3dInputState pending_;
+    bool held_ = false;
 };
 
 class JoystickDevice : public C3dInputDevice {

@@ -7,6 +7,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
@@ -23,7 +28,11 @@
 
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
+#include "app/PosePlayback.h"
+#include "flexmodel/FlexExporter.h"
+#include "ui/AnimationPanel.h"
 #include "ui/Dialogs.h"
+#include "ui/FlexViewerWindow.h"
 #include "ui/InputDevices.h"
 #include "ui/LockKeys.h"
 #include "ui/StageView.h"
@@ -79,6 +88,37 @@ bool IsRecentFile(int id)
     return id >= ID_FILE_MRU_FILE1 && id <= ID_FILE_MRU_FILE4;
 }
 
+// Commands that only change how things are looked at: a playing animation
+// goes on through them. Every other command stops it first, so that it works
+// on the pose that was on show before playing.
+bool OnlyChangesTheView(int id)
+{
+    switch (id) {
+    case ID_VIEW_FRAME_ALL:
+    case ID_VIEW_SELECTION_BOX:
+    case ID_VIEW_HIT_POINT:
+    case ID_VIEW_ANIMATION:
+    case ID_VIEW_TOOLBAR:
+    case ID_VIEW_STATUS_BAR:
+    case ID_FILE_VIEW_FLEX:
+    case ID_APP_ABOUT:
+        return true;
+    default:
+        return id >= ID_CAMERA_FRONT && id <= ID_CAMERA_BOTTOM;
+    }
+}
+
+// The first local file of a drag, or an empty string.
+QString DraggedFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls())
+        return QString();
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile())
+            return url.toLocalFile();
+    return QString();
+}
+
 }  // namespace
 
 MainWindow::MainWindow(ProfileStore& profile, QSettings& settings, QWidget* parent)
@@ -105,6 +145,7 @@ bool MainWindow::Create()
 
     BuildCommands();
     BuildStatusBar();
+    setAcceptDrops(true);
     view_ = new StageView(*frame_, this);
     view_->setObjectName("stage");
     setCentralWidget(view_);
@@ -126,6 +167,9 @@ bool MainWindow::Create()
 
     if (frame_->OnCreate() != 0)
         return false;
+    BuildAnimationPanel();
+    OpenPlaybackFile(frame_->startupDirectory + "mocap.spz", /*quiet=*/true);
+    animationDock_->setVisible(settings_.value("Panels/Animation", false).toBool());
     InstallDevices();
     // Each time step draws only what changed.
     frame_->stage.SetRenderHandler([this] {
@@ -295,6 +339,8 @@ void MainWindow::RefreshCommandStates()
             state.enabled = true;
             if (command.id == ID_VIEW_TOOLBAR)
                 state.checked = !toolBar_->isHidden();
+            else if (command.id == ID_VIEW_ANIMATION)
+                state.checked = animationDock_ && !animationDock_->isHidden();
             else if (command.id == ID_VIEW_STATUS_BAR)
                 state.checked = !statusBar()->isHidden();
         } else {
@@ -312,6 +358,8 @@ void MainWindow::RunCommand(int id)
     if (!created_ || destroyed_)
         return;
     const CommandInfo* command = FindCommand(id);
+    if (animation_ && !OnlyChangesTheView(id))
+        animation_->Stop();
     if (IsRecentFile(id)) {
         int k = id - ID_FILE_MRU_FILE1;
         if (k < recent_.size()) {
@@ -326,6 +374,10 @@ void MainWindow::RunCommand(int id)
             toolBar_->setVisible(toolBar_->isHidden());
         else if (id == ID_VIEW_STATUS_BAR)
             statusBar()->setVisible(statusBar()->isHidden());
+        else if (id == ID_VIEW_ANIMATION)
+            animationDock_->setVisible(animationDock_->isHidden());
+        else if (id == ID_FILE_VIEW_FLEX)
+            ViewFlexModel();
     } else {
         ++commandDepth_;
         frame_->OnCommand(id);
@@ -366,6 +418,54 @@ void MainWindow::RefreshLockKeys()
     }
 }
 
+void MainWindow::ViewFlexModel()
+{
+    ++commandDepth_;
+    std::optional<std::string> path = AskOpenFile(FlexModelFileDialog());
+    if (path) {
+        QString reason;
+        if (FlexViewerWindow* viewer = OpenFlexViewer(QString::fromStdString(*path), this, &reason)) {
+            viewer->show();
+            viewer->raise();
+        } else {
+            ShowMessage("Can't view '" + *path + "': " + reason.toStdString());
+        }
+    }
+    --commandDepth_;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DraggedFile(event->mimeData()).isEmpty() && commandDepth_ == 0)
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    const QString path = DraggedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    OpenDroppedFile(path);
+}
+
+void MainWindow::OpenDroppedFile(const QString& path)
+{
+    if (!created_ || destroyed_ || commandDepth_ > 0)
+        return;
+    animation_->Stop();
+    ++commandDepth_;
+    if (QFileInfo(path).suffix().compare("spz", Qt::CaseInsensitive) == 0)
+        frame_->LoadPose(path.toStdString());
+    else
+        frame_->OpenModel(path.toStdString());
+    --commandDepth_;
+    if (destroyed_)
+        return;
+    RefreshCommandStates();
+    view_->update();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     Destroy();
@@ -376,8 +476,18 @@ void MainWindow::Destroy()
 {
     if (!created_ || destroyed_)
         return;
-    // The settings are written while the window still has its rectangle.
+    // The settings are written while the window still has its rectangle,
+    // and the pose on show before playing is the one they keep.
+    if (animation_)
+        animation_->Stop();
+    settings_.setValue("Panels/Animation", animationDock_ && !animationDock_->isHidden());
     frame_->stage.SetRenderHandler(nullptr);
+    // The keyboard and mouse devices go with the frame's controller; the view
+    // loses its focus while the window closes and must not reach them then.
+    if (view_)
+        view_->SetDevices(nullptr, nullptr);
+    keyboard_ = nullptr;
+    mouse_ = nullptr;
     frame_->OnDestroy();
     destroyed_ = true;
     settings_.sync();

@@ -15,8 +15,11 @@
 #include "platform/FrameHost.h"
 #include "platform/ProfileStore.h"
 
+class AnimationPanel;
 class CMainFrame;
 class JoystickDevice;
+class PosePlayback;
+class QDockWidget;
 class KeyboardDevice;
 class MouseDevice;
 class QAction;
@@ -57,6 +60,19 @@ public:
     void RefreshCommandStates();
     void RunCommand(int id);
 
+    // The Animation panel and the pose file it plays (at first "mocap.spz"
+    // from the start-up directory, the file the export uses).
+    AnimationPanel* Animation() const { return animation_; }
+    QDockWidget* AnimationDock() const { return animationDock_; }
+    PosePlayback& Playback() { return *playback_; }
+    // Plays this pose file from now on; false (the reason on the status line
+    // and in the panel) when it cannot be read.
+    // `quiet`: a file that cannot be read only says so in the panel.
+    bool OpenPlaybackFile(const std::string& path, bool quiet = false);
+    // What a file dropped on the window does: a pose file is loaded as by
+    // Load Pose, anything else is opened as a model.
+    void OpenDroppedFile(const QString& path);
+
     // FrameHost
     void ShowMessage(const std::string& text) override;
     void ShowDetailedMessage(const std::string& text, const std::string& detail) override;
@@ -78,10 +94,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildCommands();
     void BuildStatusBar();
+    void BuildAnimationPanel();
+    void ChoosePlaybackFile();
+    void ShowPlaybackFrame(int index);
+    // File > View Flex Model...: asks for an .fm and opens a viewer on it.
+    void ViewFlexModel();
     void ApplyWindowRect();
     void InstallDevices();
     void RefreshLockKeys();
@@ -102,6 +125,9 @@ private:
     QAction* recentPlaceholder_ = nullptr;
     QAction* recentEntries_[kRecentFileCount] = {};
     QStringList recent_;
+    QDockWidget* animationDock_ = nullptr;
+    AnimationPanel* animation_ = nullptr;
+    std::unique_ptr<PosePlayback> playback_;
     KeyboardDevice* keyboard_ = nullptr;
     MouseDevice* mouse_ = nullptr;
     int commandDepth_ = 0;

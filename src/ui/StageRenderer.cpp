@@ -26,8 +26,9 @@ uniform vec3 ambient;
 uniform int lightCount;
 uniform vec3 lightDirection[4];
 uniform vec3 lightColour[4];
-out vec4 frontColour;
-out vec4 backColour;
+out vec4 tint;
+out vec3 frontLight;
+out vec3 backLight;
 out vec2 uv;
 
 vec3 Light(vec3 n)
@@ -42,35 +43,45 @@ void main()
 {
     gl_Position = mvp * vec4(position, 1.0);
     uv = texCoord;
+    tint = colour;
     if (lit) {
         vec3 m = normalMatrix * normal;
         vec3 n = dot(m, m) > 0.0 ? normalize(m) : vec3(0.0);
-        frontColour = vec4(colour.rgb * Light(n), colour.a);
-        backColour = vec4(colour.rgb * Light(-n), colour.a);
+        frontLight = Light(n);
+        backLight = Light(-n);
     } else {
-        frontColour = colour;
-        backColour = colour;
+        frontLight = vec3(1.0);
+        backLight = vec3(1.0);
     }
 }
 )";
 
 const char* const kFragmentShader = R"(#version 330 core
-in vec4 frontColour;
-in vec4 backColour;
+in vec4 tint;
+in vec3 frontLight;
+in vec3 backLight;
 in vec2 uv;
 uniform bool mirrored;
-uniform bool textured;
+uniform int imageMode;  // 0: none, 1: the face's texture image, 2: the face's skin
 uniform sampler2D image;
 out vec4 fragColour;
 
 void main()
 {
-    vec4 c = (gl_FrontFacing != mirrored) ? frontColour : backColour;
-    if (c.a < 0.5)
+    if (tint.a < 0.5)
         discard;
-    if (textured)
-        c.rgb *= texture(image, uv).rgb;
-    fragColour = vec4(c.rgb, 1.0);
+    vec3 c = tint.rgb;
+    if (imageMode == 1) {
+        c *= texture(image, uv).rgb;
+    } else if (imageMode == 2) {
+        // A skin shows as it is on a white face. On a face of any other
+        // colour it only shades that colour by its brightness: a highlighted
+        // face keeps the highlight's hue, and the picture still shows.
+        vec3 skin = texture(image, uv).rgb;
+        float brightness = dot(skin, vec3(0.299, 0.587, 0.114));
+        c = all(greaterThan(c, vec3(0.998))) ? skin : c * (0.5 + 0.5 * brightness);
+    }
+    fragColour = vec4(c * ((gl_FrontFacing != mirrored) ? frontLight : backLight), 1.0);
 }
 )";
 
@@ -109,9 +120,12 @@ std::uint64_t GeometryPrint(const C3dShape& shape)
         for (int v : corners)
             print.Add(std::uint64_t(v));
     }
-    for (const C3dTexCoord& t : shape.TexCoords()) {
-        print.Add(t.u);
-        print.Add(t.v);
+    for (const auto* list : {&shape.TexCoords(), &shape.CornerTexCoords()}) {
+        print.Add(std::uint64_t(list->size()));
+        for (const C3dTexCoord& t : *list) {
+            print.Add(t.u);
+            print.Add(t.v);
+        }
     }
     return print.value;
 }
@@ -119,13 +133,15 @@ std::uint64_t GeometryPrint(const C3dShape& shape)
 std::uint64_t AppearancePrint(const C3dShape& shape)
 {
     Print print;
-    const C3dTexture* last = nullptr;
+    const C3dTexture* last[2] = {nullptr, nullptr};
     for (int f = 0; f < shape.FaceCount(); ++f) {
-        const C3dTexture* texture = shape.FaceTexture(f);
-        print.Add(std::uint64_t(reinterpret_cast<std::uintptr_t>(texture)));
-        if (texture && texture != last)
-            print.Add(texture->Revision());
-        last = texture;
+        const C3dTexture* worn[2] = {shape.FaceTexture(f), shape.FaceSkin(f)};
+        for (int i = 0; i < 2; ++i) {
+            print.Add(std::uint64_t(reinterpret_cast<std::uintptr_t>(worn[i])));
+            if (worn[i] && worn[i] != last[i])
+                print.Add(worn[i]->Revision());
+            last[i] = worn[i];
+        }
         C3dColor colour = shape.FaceColor(f);
         print.Add(colour.r);
         print.Add(colour.g);
@@ -254,7 +270,7 @@ bool StageRenderer::Initialize()
     normalMatrixLocation_ = glGetUniformLocation(program_, "normalMatrix");
     litLocation_ = glGetUniformLocation(program_, "lit");
     mirroredLocation_ = glGetUniformLocation(program_, "mirrored");
-    texturedLocation_ = glGetUniformLocation(program_, "textured");
+    imageModeLocation_ = glGetUniformLocation(program_, "imageMode");
     ambientLocation_ = glGetUniformLocation(program_, "ambient");
     lightCountLocation_ = glGetUniformLocation(program_, "lightCount");
     lightDirectionLocation_ = glGetUniformLocation(program_, "lightDirection");
@@ -379,8 +395,12 @@ void StageRenderer::UploadGeometry(const C3dShape& shape, ShapeBuffers& buffers)
 {
     const auto& positions = shape.Vertices();
     const auto& normals = shape.Normals();
-    const auto& texCoords = shape.TexCoords();
-    auto vertexAt = [&](int v) {
+    // Corner coordinates when there is one for every corner, else the
+    // vertices' own.
+    const auto& cornerTexCoords = shape.CornerTexCoords();
+    const bool byCorner = !cornerTexCoords.empty() && cornerTexCoords.size() == std::size_t(shape.CornerCount());
+    const auto& texCoords = byCorner ? cornerTexCoords : shape.TexCoords();
+    auto vertexAt = [&](int v, std::size_t corner) {
         Vertex out{};
         const Vector3& p = positions[v];
         out.position[0] = p.x;
@@ -391,9 +411,10 @@ void StageRenderer::UploadGeometry(const C3dShape& shape, ShapeBuffers& buffers)
             out.normal[1] = normals[v].y;
             out.normal[2] = normals[v].z;
         }
-        if (std::size_t(v) < texCoords.size()) {
-            out.uv[0] = texCoords[v].u;
-            out.uv[1] = texCoords[v].v;
+        const std::size_t t = byCorner ? corner : std::size_t(v);
+        if (t < texCoords.size()) {
+            out.uv[0] = texCoords[t].u;
+            out.uv[1] = texCoords[t].v;
         }
         return out;
     };
@@ -401,22 +422,26 @@ void StageRenderer::UploadGeometry(const C3dShape& shape, ShapeBuffers& buffers)
     // Triangles (faces as fans) first, then the face edges as line pairs.
     std::vector<Vertex> vertices;
     buffers.vertexFace.clear();
+    std::size_t firstCorner = 0;
     for (int f = 0; f < shape.FaceCount(); ++f) {
         auto corners = shape.FaceVertices(f);
         for (std::size_t k = 1; k + 1 < corners.size(); ++k)
-            for (int v : {corners[0], corners[k], corners[k + 1]}) {
-                vertices.push_back(vertexAt(v));
+            for (std::size_t c : {std::size_t(0), k, k + 1}) {
+                vertices.push_back(vertexAt(corners[c], firstCorner + c));
                 buffers.vertexFace.push_back(f);
             }
+        firstCorner += corners.size();
     }
     buffers.triangleVertices = static_cast<int>(vertices.size());
+    firstCorner = 0;
     for (int f = 0; f < shape.FaceCount(); ++f) {
         auto corners = shape.FaceVertices(f);
         for (std::size_t k = 0; k < corners.size(); ++k)
-            for (int v : {corners[k], corners[(k + 1) % corners.size()]}) {
-                vertices.push_back(vertexAt(v));
+            for (std::size_t c : {k, (k + 1) % corners.size()}) {
+                vertices.push_back(vertexAt(corners[c], firstCorner + c));
                 buffers.vertexFace.push_back(f);
             }
+        firstCorner += corners.size();
     }
     buffers.lineVertices = static_cast<int>(vertices.size()) - buffers.triangleVertices;
 
@@ -446,12 +471,14 @@ void StageRenderer::UploadGeometry(const C3dShape& shape, ShapeBuffers& buffers)
 
 void StageRenderer::UploadColours(const C3dShape& shape, ShapeBuffers& buffers)
 {
-    // A face shows its texture's colour (or image) times its own colour; a
-    // fully transparent texture hides it.
+    // A face shows its texture's colour (or image) times its own colour, over
+    // its skin when it has one; a fully transparent texture hides it.
     const int faces = shape.FaceCount();
     std::vector<std::uint8_t> faceRgba(std::size_t(faces) * 4);
-    std::vector<const C3dTexture*> faceImage(faces, nullptr);
-    bool canSample = !shape.TexCoords().empty() && int(shape.TexCoords().size()) >= shape.VertexCount();
+    std::vector<Batch> faceImage(faces);
+    const std::size_t corners = shape.CornerTexCoords().size();
+    bool canSample = (!shape.TexCoords().empty() && int(shape.TexCoords().size()) >= shape.VertexCount()) ||
+                     (corners > 0 && corners == std::size_t(shape.CornerCount()));
     buffers.anyVisible = false;
     for (int f = 0; f < faces; ++f) {
         const C3dTexture* texture = shape.FaceTexture(f);
@@ -461,8 +488,11 @@ void StageRenderer::UploadColours(const C3dShape& shape, ShapeBuffers& buffers)
             C3dColor solid = texture->SolidColor();
             colour = {colour.r * solid.r, colour.g * solid.g, colour.b * solid.b};
         }
+        const C3dTexture* skin = shape.FaceSkin(f);
         if (canSample && IsSampled(texture))
-            faceImage[f] = texture;
+            faceImage[f].texture = texture;
+        else if (canSample && !hidden && skin && skin->Width() > 0)
+            faceImage[f] = Batch{0, 0, skin, true};
         std::uint8_t* out = &faceRgba[std::size_t(f) * 4];
         out[0] = ToByte(colour.r);
         out[1] = ToByte(colour.g);
@@ -482,9 +512,9 @@ void StageRenderer::UploadColours(const C3dShape& shape, ShapeBuffers& buffers)
     auto batches = [&](int first, int count, std::vector<Batch>& out) {
         out.clear();
         for (int i = first; i < first + count; ++i) {
-            const C3dTexture* image = faceImage[buffers.vertexFace[i]];
-            if (out.empty() || out.back().texture != image)
-                out.push_back(Batch{i, 0, image});
+            const Batch& image = faceImage[buffers.vertexFace[i]];
+            if (out.empty() || out.back().texture != image.texture || out.back().skin != image.skin)
+                out.push_back(Batch{i, 0, image.texture, image.skin});
             ++out.back().count;
         }
     };
@@ -542,7 +572,7 @@ void StageRenderer::DrawShape(const C3dShape& shape, ShapeBuffers& buffers, cons
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, TextureFor(buffers, batch.texture));
         }
-        glUniform1i(texturedLocation_, batch.texture ? 1 : 0);
+        glUniform1i(imageModeLocation_, batch.texture ? (batch.skin ? 2 : 1) : 0);
         glDrawArrays(solid ? GL_TRIANGLES : GL_LINES, batch.first, batch.count);
     }
     ++stats_.shapesDrawn;

@@ -1,8 +1,8 @@
 #pragma once
 // Draws a kit scene with OpenGL 3.3 core: solid shapes Gouraud-lit by the
 // scene's directional lights and ambient light (both sides of a face), wire
-// frames as unlit lines, per-face colours and textures, and nothing of a face
-// that wears a fully transparent texture.
+// frames as unlit lines, per-face colours and textures, the skins model files
+// put on faces, and nothing of a face that wears a fully transparent texture.
 //
 // Every shape keeps its own vertex buffers. Positions and normals are uploaded
 // again only when the shape's geometry changes; colours only when its
@@ -59,6 +59,7 @@ private:
         int first = 0;
         int count = 0;
         const C3dTexture* texture = nullptr;  // sampled image, or none
+        bool skin = false;                    // the image is the faces' skin
     };
     struct GlTexture {
         GLuint name = 0;
@@ -95,7 +96,7 @@ private:
     GLint normalMatrixLocation_ = -1;
     GLint litLocation_ = -1;
     GLint mirroredLocation_ = -1;
-    GLint texturedLocation_ = -1;
+    GLint imageModeLocation_ = -1;
     GLint ambientLocation_ = -1;
     GLint lightCountLocation_ = -1;
     GLint lightDirectionLocation_ = -1;

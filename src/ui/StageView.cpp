@@ -2,49 +2,25 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QOpenGLContext>
 #include <QWheelEvent>
 
+#include <cmath>
+
 #include "app/CMainFrame.h"
+#include "kit/CameraOrbit.h"
 #include "ui/InputDevices.h"
 
-StageView::StageView(CMainFrame& frame, QWidget* parent) : QOpenGLWidget(parent), frame_(frame)
+StageView::StageView(CMainFrame& frame, QWidget* parent) : SceneGlView(parent), frame_(frame)
 {
-    setFocusPolicy(Qt::StrongFocus);
     setMinimumSize(16, 16);
 }
 
-StageView::~StageView()
-{
-    ReleaseGl();
-    // The context outlives this object (QOpenGLWidget destroys it later), so
-    // its "about to be destroyed" must no longer reach a view that is gone.
-    if (context())
-        disconnect(context(), nullptr, this, nullptr);
-}
-
-void StageView::ReleaseGl()
-{
-    if (!renderer_.IsReady() || !context())
-        return;
-    makeCurrent();
-    renderer_.Release();
-    doneCurrent();
-}
+StageView::~StageView() = default;
 
 void StageView::SetDevices(KeyboardDevice* keyboard, MouseDevice* mouse)
 {
     keyboard_ = keyboard;
     mouse_ = mouse;
-}
-
-void StageView::initializeGL()
-{
-    connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &StageView::ReleaseGl, Qt::DirectConnection);
-    if (!renderer_.Initialize()) {
-        error_ = QString::fromStdString(renderer_.ErrorText());
-        emit renderFailed(error_);
-    }
 }
 
 void StageView::resizeGL(int, int)
@@ -67,14 +43,12 @@ void StageView::RenderIfChanged()
 
 void StageView::paintGL()
 {
-    if (!renderer_.IsReady())
+    if (!Renderer().IsReady())
         return;
     const C3dStage& stage = frame_.stage;
     paintedSignature_ = StageRenderer::SceneSignature(stage.GetScene());
     paintedSize_ = size();
-    double aspect = stage.Height() > 0 ? double(stage.Width()) / stage.Height() : 1.0;
-    qreal ratio = devicePixelRatioF();
-    renderer_.Render(stage.GetScene(), int(width() * ratio + 0.5), int(height() * ratio + 0.5), aspect);
+    RenderScene(stage.GetScene(), stage.Height() > 0 ? double(stage.Width()) / stage.Height() : 1.0);
 }
 
 bool StageView::DeviceIsCurrent(int index) const
@@ -101,18 +75,36 @@ void StageView::mousePressEvent(QMouseEvent* event)
 {
     setFocus(Qt::MouseFocusReason);
     QPoint at = event->position().toPoint();
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::MiddleButton ||
+        (event->button() == Qt::LeftButton && (event->modifiers() & Qt::AltModifier))) {
+        // The camera turns around what is selected, or the middle of the model.
+        orbiting_ = event->button();
+        orbitCentre_ = frame_.ViewCentre();
+        lastOrbit_ = at;
+    } else if (event->button() == Qt::LeftButton) {
         frame_.stage.OnLeftButtonDown(at.x(), at.y());
         update();
         emit picked();
     } else if (event->button() == Qt::RightButton) {
         dragging_ = true;
         lastDrag_ = at;
+        if (mouse_)
+            mouse_->HoldButton(true);
     }
 }
 
 void StageView::mouseMoveEvent(QMouseEvent* event)
 {
+    if (orbiting_ != Qt::NoButton && (event->buttons() & orbiting_)) {
+        QPoint at = event->position().toPoint();
+        QPoint delta = at - lastOrbit_;
+        lastOrbit_ = at;
+        // Dragging right brings the model's right side into view; dragging up
+        // looks from further below.
+        frame_.OrbitView(orbitCentre_, -kOrbitDegreesPerPixel * delta.x(), kOrbitDegreesPerPixel * delta.y());
+        update();
+        return;
+    }
     if (!dragging_ || !(event->buttons() & Qt::RightButton))
         return;
     QPoint at = event->position().toPoint();
@@ -126,16 +118,24 @@ void StageView::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton)
         dragging_ = false;
+    if (event->button() == Qt::RightButton && mouse_)
+        mouse_->HoldButton(false);  // the drag ends
+    if (event->button() == orbiting_)
+        orbiting_ = Qt::NoButton;
 }
 
 void StageView::wheelEvent(QWheelEvent* event)
 {
-    if (mouse_ && DeviceIsCurrent(C3dController::kMouse)) {
-        mouse_->Wheel(event->angleDelta().y() / 120.0, event->modifiers() & Qt::ShiftModifier);
-        event->accept();
+    const double notches = event->angleDelta().y() / 120.0;
+    if ((event->modifiers() & Qt::ControlModifier) && mouse_ && DeviceIsCurrent(C3dController::kMouse)) {
+        // Ctrl: the mouse device moves (Shift: turns) the selection in depth.
+        mouse_->Wheel(notches, event->modifiers() & Qt::ShiftModifier);
     } else {
-        event->ignore();
+        // The wheel rolled away from the user comes closer.
+        frame_.ZoomView(frame_.ViewCentre(), std::pow(kZoomPerWheelStep, notches));
+        update();
     }
+    event->accept();
 }
 
 void StageView::keyPressEvent(QKeyEvent* event)
@@ -169,6 +169,9 @@ void StageView::focusOutEvent(QFocusEvent* event)
     if (keyboard_)
         keyboard_->ReleaseAll();
     dragging_ = false;
+    if (mouse_)
+        mouse_->HoldButton(false);
+    orbiting_ = Qt::NoButton;
     QOpenGLWidget::focusOutEvent(event);
 }
 

@@ -131,6 +131,42 @@ TEST_F(MainFrameTest, FlipsAndTurnsRebuildTheModelAndReselectIt)
     EXPECT_EQ(frame->model.importedModel.Shape()->GetPosition(frame->scene.get()), (Vector3{0, 0, 0}));
 }
 
+// The turns and flips rebuild the model's shape from its mesh; the picture
+// its file names must come along.
+TEST_F(MainFrameTest, ATexturedModelKeepsItsPictureThroughTurnsAndFlips)
+{
+    // A 2 x 2 pixel, 24-bit BMP image.
+    std::string bmp = "BM";
+    auto u32 = [&bmp](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bmp.push_back(char(v >> (8 * i)));
+    };
+    u32(70), u32(0), u32(54), u32(40), u32(2), u32(2), u32(1 | (24 << 16)), u32(0), u32(16), u32(2835), u32(2835);
+    u32(0), u32(0);
+    bmp.append(16, char(200));
+    WriteText("skin.bmp", bmp);
+    WriteText("model.mtl", "newmtl skin\nmap_Kd skin.bmp\n");
+    WriteText("model.obj", "mtllib model.mtl\nv 0 0 0\nv 10 0 0\nv 0 10 0\nv 0 0 10\nvt 0 0\nvt 1 0\nvt 0 1\n"
+                           "usemtl skin\nf 1/1 3/2 2/3\nf 1/1 2/2 4/3\nf 1/1 4/2 3/3\nf 2/1 3/2 4/3\n");
+    Start();
+    ASSERT_TRUE(frame->OpenModel(PathOf("model.obj")));
+    auto expectPicture = [this] {
+        const C3dShape* shape = frame->model.importedModel.Shape();
+        ASSERT_EQ(shape->FaceCount(), 4);
+        for (int f = 0; f < 4; ++f) {
+            ASSERT_NE(shape->FaceSkin(f), nullptr) << f;
+            EXPECT_EQ(shape->FaceSkin(f)->Width(), 2);
+        }
+        EXPECT_EQ(shape->CornerTexCoords().size(), std::size_t(shape->CornerCount()));
+    };
+    expectPicture();
+    for (int id : {ID_MODEL_ROTATE_X, ID_MODEL_FLIP_Y}) {
+        SCOPED_TRACE(id);
+        frame->OnCommand(id);
+        expectPicture();
+    }
+}
+
 TEST_F(MainFrameTest, TransformsWithoutAModelDoNothing)
 {
     Start();

@@ -1,6 +1,8 @@
 #include <cstdio>
 
-#include "MainFrameFixture.h"
+#include "ModelFrameFixture.h"
+
+using namespace meshfixtures;
 
 TEST_F(MainFrameTest, ClicksThroughAWireframeModelReachTheJointsInside)
 {
@@ -108,4 +110,85 @@ TEST_F(MainFrameTest, NextAndPreviousBoneStepThroughActiveBones)
     frame->model.bones[27].SetAccent(1);
     frame->OnCommand(ID_SKELETON_NEXT_BONE);
     EXPECT_EQ(frame->selectedBone, 26);
+}
+
+// After Make Poseable the hidden generated model lies on the imported one,
+// and the hidden dividing plane crosses it along y = 0: neither may take a
+// click meant for the imported model, whose own triangle under the pointer
+// is picked and toggled (never the one picked before).
+TEST_F(ModelFrameTest, ClicksPickTheImportedTriangleUnderThePointerThroughHiddenShapes)
+{
+    Start();
+    BoxOptions options;
+    options.halfSize = 10;
+    ShowMesh(*MakeBox(options));
+    frame->model.importedModel.SetSolid(1);
+    auto clickAndExpect = [&](const Vec3d& aim) {
+        SCOPED_TRACE(testing::Message() << "aim " << aim.x << ", " << aim.y << ", " << aim.z);
+        C3dShape* model = frame->model.importedModel.Shape();
+        int x = 0, y = 0;
+        PixelOf(aim, x, y);
+        // The model's own face under the pixel, and where the ray meets it.
+        Vec3d origin, direction;
+        ASSERT_TRUE(frame->stage.RayThroughPixel(x, y, origin, direction));
+        const C3dTransform toLocal = model->LocalToWorld().Inverse();
+        origin = toLocal.ApplyToPoint(origin);
+        direction = toLocal.ApplyToVector(direction);
+        int face = -1;
+        double t = 0;
+        ASSERT_TRUE(IntersectShape(*model, origin, direction, face, t));
+        TriangleSet expected = Mesh().tempGroup;
+        if (expected.Test(face))
+            expected.ClearRange(face, 1);
+        else
+            expected.SetRange(face, 1);
+
+        frame->stage.OnLeftButtonDown(x, y);
+        EXPECT_EQ(frame->selectedElement, model);
+        EXPECT_EQ(frame->selectedTriangle, face);
+        EXPECT_LT(Length(Vec3d(frame->hitPoint) - (origin + direction * t)), 1e-3);
+        EXPECT_EQ(Members(Mesh().tempGroup), Members(expected));
+    };
+    clickAndExpect({-10, -6, 6});  // nothing hidden in the way yet
+
+    frame->model.bones[2].boundTriangles = Range(0, 12);
+    ASSERT_TRUE(frame->MakePoseable());
+    ASSERT_NE(frame->model.generatedModel.Shape(), nullptr);
+    ASSERT_EQ(frame->model.generatedModel.enabled, 0);
+    // A hair behind the generated model: the hidden one is the nearer hit everywhere.
+    frame->model.importedModel.Shape()->SetPosition(frame->scene.get(), {0.01f, 0, 0});
+    for (const Vec3d& aim : {Vec3d(-10, 2, 3), Vec3d(-10, 0, 3), Vec3d(-10, -5, -2), Vec3d(-10, 0, -6),
+                             Vec3d(-10, 7, -7), Vec3d(-10, -6, 6)})
+        clickAndExpect(aim);
+
+    // In the Generated Model view the imported model is the hidden one, here
+    // a hair in front: the click goes to the generated model.
+    frame->OnCommand(ID_VIEW_GENERATED_MODEL);
+    frame->model.importedModel.Shape()->SetPosition(frame->scene.get(), {-0.01f, 0, 0});
+    const std::vector<int> selected = Members(Mesh().tempGroup);
+    ClickAt({-10, 2, 3});
+    EXPECT_EQ(frame->selectedElement, frame->model.generatedModel.Shape());
+    EXPECT_EQ(Members(Mesh().tempGroup), selected);
+}
+
+TEST_F(MainFrameTest, TheHitMarkerShowsOnlyAPointPickedOnTheSelection)
+{
+    Start();
+    ASSERT_TRUE(frame->UpdateCommand(ID_VIEW_HIT_POINT).checked);
+    const Bone& thigh = frame->model.bones[1];
+    ClickAt((JointAt(thigh.startJoint->index) + JointAt(thigh.endJoint->index)) * 0.5);
+    ASSERT_EQ(frame->selectedElement, thigh.Shape());
+    EXPECT_NE(frame->hitPointVisual, nullptr);
+
+    // Bones stepped to by command were not picked anywhere, not even the
+    // one picked before.
+    frame->OnCommand(ID_SKELETON_NEXT_BONE);
+    EXPECT_EQ(frame->selectedBone, 2);
+    EXPECT_EQ(frame->hitPointVisual, nullptr);
+    frame->OnCommand(ID_SKELETON_PREVIOUS_BONE);
+    EXPECT_EQ(frame->selectedElement, thigh.Shape());
+    EXPECT_EQ(frame->hitPointVisual, nullptr);
+    frame->OnCommand(ID_VIEW_HIT_POINT);
+    frame->OnCommand(ID_VIEW_HIT_POINT);
+    EXPECT_EQ(frame->hitPointVisual, nullptr);
 }

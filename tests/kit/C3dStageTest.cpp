@@ -59,7 +59,7 @@ TEST_F(StageTest, PickListsEveryObjectNearestFirst)
     EXPECT_TRUE(stage.Pick(0, 0).empty());
 }
 
-TEST_F(StageTest, PickFaceAnswersOnlyForTheNearestObject)
+TEST_F(StageTest, PickFaceAnswersOnlyForTheNearestDrawnObject)
 {
     int face = 123;
     Vector3 point{7, 7, 7};
@@ -69,6 +69,15 @@ TEST_F(StageTest, PickFaceAnswersOnlyForTheNearestObject)
     EXPECT_GE(face, 0);
     EXPECT_LT(face, near.FaceCount());
     EXPECT_NEAR(Length(Vec3d(point)), 1.0, 0.05);
+
+    // A hidden shape in front is not drawn, so it does not stand in the way.
+    C3dTexture hidden;
+    hidden.CreateSolid({0, 0, 0});
+    hidden.SetDecalTransparency(true);
+    near.SetTexture(&hidden);
+    ASSERT_TRUE(stage.PickFace(&far, 100, 50, face, point));
+    EXPECT_LT(face, far.FaceCount());
+    EXPECT_NEAR(point.x, -3.0, 0.1);  // the big sphere's side that faces the camera
 }
 
 TEST_F(StageTest, StretchedShapesAreHitWhereTheyAreDrawn)

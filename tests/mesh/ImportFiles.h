@@ -1,13 +1,19 @@
 #pragma once
 // Model files for import tests: little-endian byte assembly for binary
-// fixtures, 3D Studio chunks, and the folder of the third-party sample models.
+// fixtures, 3D Studio chunks, images, the folder of the third-party sample
+// models, and what a reader gives besides the mesh.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include "mesh/ModelMesh.h"
+#include "mesh/ModelTextures.h"
 
 #ifndef VARDELIN_SAMPLE_MODELS_DIR
 #define VARDELIN_SAMPLE_MODELS_DIR "/usr/share/assimp/models"
@@ -83,6 +89,41 @@ inline Chunk Join(std::initializer_list<Chunk> chunks)
     for (const Chunk& c : chunks)
         all.insert(all.end(), c.begin(), c.end());
     return all;
+}
+
+// A 24-bit BMP image of one colour.
+inline std::vector<std::uint8_t> SolidBmp(int width, int height)
+{
+    const int rowBytes = (3 * width + 3) / 4 * 4;
+    Bytes b;
+    b.Text("BM", 2).U32(std::uint32_t(54 + rowBytes * height)).U32(0).U32(54);
+    b.U32(40).I32(width).I32(height).U16(1).U16(24).U32(0).U32(std::uint32_t(rowBytes * height));
+    b.I32(2835).I32(2835).U32(0).U32(0);
+    for (int row = 0; row < height; ++row)
+        for (int i = 0; i < rowBytes; ++i)
+            b.U8(i < 3 * width ? 200 : 0);
+    return b.data;
+}
+
+// The runs of a reader's textures as (first face, face count, name).
+inline std::vector<std::tuple<int, int, std::string>> RunList(const ModelTextures& textures)
+{
+    std::vector<std::tuple<int, int, std::string>> list;
+    for (const TextureRun& run : textures.runs)
+        list.emplace_back(run.firstFace, run.faceCount, run.texture);
+    return list;
+}
+
+// True when two meshes hold the same vertices, triangles and texture data.
+inline bool SameMeshData(const ModelMesh& a, const ModelMesh& b)
+{
+    const int words = 4 * a.triangleCount + 1;
+    return a.vertexCount == b.vertexCount && a.triangleCount == b.triangleCount &&
+           a.texCoordCount == b.texCoordCount && std::equal(a.vertices, a.vertices + a.vertexCount, b.vertices) &&
+           std::equal(a.faces, a.faces + words, b.faces) && std::equal(a.texFaces, a.texFaces + words, b.texFaces) &&
+           std::equal(a.texCoords, a.texCoords + a.texCoordCount, b.texCoords, [](const TexCoord& p, const TexCoord& q) {
+               return p.u == q.u && p.v == q.v;
+           });
 }
 
 }  // namespace importfiles

@@ -12,6 +12,7 @@
 #include "MeshFixtures.h"
 #include "mesh/MeshReaders.h"
 #include "mesh/ModelMesh.h"
+#include "mesh/ModelTextures.h"
 
 using importfiles::Bytes;
 using importfiles::Sample;
@@ -26,29 +27,32 @@ struct Md2Frame {
 };
 
 // An MD2 file of 4 vertices, 2 triangles and 3 texture coordinates, laid out
-// as header, texture coordinates, triangles, frames.
+// as header, skin names, texture coordinates, triangles, frames.
 struct Md2File {
     int vertexCount = 4;
     std::vector<std::array<std::int16_t, 6>> triangles{{0, 1, 2, 0, 1, 2}, {0, 2, 3, 2, 1, 0}};
     std::vector<std::array<std::int16_t, 2>> texCoords{{0, 0}, {128, 0}, {64, 256}};
     std::vector<Md2Frame> frames{{"stand1", 1.0f, 0.0f, 10}, {"run", 0.5f, -1.0f, 20},
                                  {"ABCDEFGHIJKLMNOP", 2.0f, 3.0f, 30}};
+    std::vector<std::string> skins;
 
-    static constexpr std::size_t kFrameSizeAt = 16, kVertexCountAt = 24, kTexCoordCountAt = 28,
+    static constexpr std::size_t kSkinsAt = 44, kFrameSizeAt = 16, kVertexCountAt = 24, kTexCoordCountAt = 28,
                                  kTriangleCountAt = 32, kFrameCountAt = 40, kTexCoordsAt = 48, kTrianglesAt = 52,
                                  kFramesAt = 56;
 
     Bytes Build() const
     {
         const int frameSize = 40 + 4 * vertexCount;
-        const int texCoordsAt = 68;
+        const int texCoordsAt = 68 + 64 * int(skins.size());
         const int trianglesAt = texCoordsAt + 4 * int(texCoords.size());
         const int framesAt = trianglesAt + 12 * int(triangles.size());
         const int end = framesAt + frameSize * int(frames.size());
         Bytes b;
-        b.Text("IDP2", 4).I32(8).I32(256).I32(256).I32(frameSize).I32(0).I32(vertexCount);
+        b.Text("IDP2", 4).I32(8).I32(256).I32(256).I32(frameSize).I32(int(skins.size())).I32(vertexCount);
         b.I32(int(texCoords.size())).I32(int(triangles.size())).I32(0).I32(int(frames.size()));
         b.I32(68).I32(texCoordsAt).I32(trianglesAt).I32(framesAt).I32(end).I32(end);
+        for (const std::string& skin : skins)
+            b.Text(skin, 64);
         for (const auto& tc : texCoords)
             b.I16(tc[0]).I16(tc[1]);
         for (const auto& t : triangles)
@@ -246,4 +250,32 @@ TEST(Md2Reader, SampleModelListsAndReadsItsFrames)
     for (int i = 0; i < mesh->texCoordCount; ++i)
         largest = std::max({largest, mesh->texCoords[i].u, mesh->texCoords[i].v});
     EXPECT_GT(largest, 1.0f);
+}
+
+TEST(Md2Reader, TheFirstSkinIsTheTextureOfEveryTriangle)
+{
+    Md2File md2;
+    md2.skins = {"models/monsters/tank/skin.pcx", "pain.pcx"};
+    ScratchDirectory folder;
+    const std::string path = folder.Write("model.md2", md2.Build().data);
+    auto plain = std::make_unique<ModelMesh>();
+    ASSERT_EQ(ReadMd2Frame(*plain, path, nullptr), 0);
+    auto mesh = std::make_unique<ModelMesh>();
+    ModelTextures textures;
+    std::string reason;
+    ASSERT_EQ(ReadMd2Frame(*mesh, path, nullptr, &reason, &textures), 0) << reason;
+
+    using Run = std::tuple<int, int, std::string>;
+    EXPECT_EQ(importfiles::RunList(textures), (std::vector<Run>{{0, 2, "models/monsters/tank/skin.pcx"}}));
+    // Texture coordinates are in pixels of the header's 256 x 256 skin, v down from its top.
+    EXPECT_EQ(textures.uSpan, 256.0f);
+    EXPECT_EQ(textures.vSpan, 256.0f);
+    EXPECT_FALSE(textures.vFromBottom);
+    EXPECT_TRUE(importfiles::SameMeshData(*mesh, *plain));
+
+    // A skin list that runs past the end of the file names no skin; the frame still reads.
+    Bytes broken = md2.Build();
+    broken.PutI32(Md2File::kSkinsAt, std::int32_t(broken.Size()) - 10);
+    ASSERT_EQ(ReadMd2Frame(*mesh, folder.Write("broken.md2", broken.data), nullptr, &reason, &textures), 0) << reason;
+    EXPECT_TRUE(textures.runs.empty());
 }

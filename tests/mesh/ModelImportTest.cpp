@@ -389,7 +389,7 @@ TEST(ModelImport, DirectXKeepsTheFileGeometryAndItsTexture)
             EXPECT_EQ(texCoords[std::size_t(v)].v, kBoxTexCoords[i][1]);
         }
         for (int f = 0; f < import.shape.FaceCount(); ++f) {
-            const C3dTexture* loaded = import.shape.FaceTexture(f);
+            const C3dTexture* loaded = import.shape.FaceSkin(f);
             if (texture == "skin.bmp") {
                 ASSERT_NE(loaded, nullptr);
                 EXPECT_EQ(loaded->Width(), 2);
@@ -482,7 +482,7 @@ TEST(ModelImport, DirectXSamplesFindTheirTexturesBesideTheFile)
     EXPECT_EQ(cube.mesh->triangleCount, 12);
     std::set<const C3dTexture*> textures;
     for (int f = 0; f < cube.shape.FaceCount(); ++f)
-        textures.insert(cube.shape.FaceTexture(f));
+        textures.insert(cube.shape.FaceSkin(f));
     EXPECT_EQ(textures.size(), 3u);
     EXPECT_EQ(textures.count(nullptr), 0u);
 
@@ -491,7 +491,7 @@ TEST(ModelImport, DirectXSamplesFindTheirTexturesBesideTheFile)
     sample.Load(Sample("X/test.x"));
     ASSERT_TRUE(sample.result) << C3dImportShape::LastFailureReason();
     ASSERT_GT(sample.shape.FaceCount(), 0);
-    EXPECT_NE(sample.shape.FaceTexture(0), nullptr);
+    EXPECT_NE(sample.shape.FaceSkin(0), nullptr);
 }
 
 TEST(ModelImport, BrokenAndOversizedSampleFilesFailWithAReason)
@@ -540,7 +540,7 @@ TEST(ModelImport, PipesAreRefusedAndTexturesBeyondTheSizeLeftOutWithoutWaiting)
         import.Load(folder.Write("box.x", DirectXText(kBoxVertices, kBoxQuads, kBoxTexCoords, texture)));
         EXPECT_FALSE(watch.Finish()) << "the texture load waited on the pipe";
         ASSERT_TRUE(import.result) << C3dImportShape::LastFailureReason();
-        EXPECT_EQ(import.shape.FaceTexture(0), nullptr);
+        EXPECT_EQ(import.shape.FaceSkin(0), nullptr);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "MeshFixtures.h"
 #include "mesh/MeshReaders.h"
 #include "mesh/ModelMesh.h"
+#include "mesh/ModelTextures.h"
 
 
 namespace {
@@ -201,4 +202,42 @@ TEST(ObjReader, TheCapacitiesThemselvesFit)
     ASSERT_EQ(read.result, 0) << read.reason;
     EXPECT_EQ(read.mesh->vertexCount, MaxMeshVertices);
     EXPECT_EQ(read.mesh->texCoordCount, MaxMeshTexCoords);
+}
+
+TEST(ObjReader, MaterialsGiveTheImagesTheirTrianglesWear)
+{
+    ScratchDirectory folder;
+    folder.Write("skin.mtl",
+                 "newmtl Skin Tone\n"
+                 "Kd 1 1 1\n"
+                 "map_Kd -s 1 1 1 -clamp on -imfchan r images\\face.png\n"
+                 "newmtl plain\n"
+                 "Kd 0.5 0.5 0.5\n"
+                 "newmtl cloth\n"
+                 "MAP_KD cloth 2.png \r\n");
+    const std::string path = folder.Write("model.obj",
+                                          "mtllib missing.mtl skin.mtl\n"  // a missing library is no error
+                                          "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\n"
+                                          "f 1 2 3\n"  // before any material
+                                          "usemtl Skin Tone\n"
+                                          "f 1 2 4\nf 1 3 4\n"
+                                          "usemtl plain\n"
+                                          "f 2 3 4\n"
+                                          "usemtl cloth\n"
+                                          "f 1 2 3\n"
+                                          "usemtl nowhere\n"
+                                          "f 1 2 4\n");
+    auto plain = std::make_unique<ModelMesh>();
+    ASSERT_EQ(ReadObjFile(*plain, path), 0);
+    auto mesh = std::make_unique<ModelMesh>();
+    ModelTextures textures;
+    std::string reason;
+    ASSERT_EQ(ReadObjFile(*mesh, path, &reason, &textures), 0) << reason;
+
+    using Run = std::tuple<int, int, std::string>;
+    EXPECT_EQ(importfiles::RunList(textures),
+              (std::vector<Run>{{1, 2, "images\\face.png"}, {4, 1, "cloth 2.png"}}));
+    EXPECT_TRUE(textures.vFromBottom);
+    EXPECT_EQ(textures.uSpan, 1.0f);
+    EXPECT_TRUE(importfiles::SameMeshData(*mesh, *plain));
 }

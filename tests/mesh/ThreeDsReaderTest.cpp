@@ -10,6 +10,7 @@
 #include "MeshFixtures.h"
 #include "mesh/MeshReaders.h"
 #include "mesh/ModelMesh.h"
+#include "mesh/ModelTextures.h"
 
 using importfiles::Bytes;
 using importfiles::Sample;
@@ -253,4 +254,52 @@ TEST(ThreeDsReader, SampleFilesGiveOneGroupPerObject)
     ASSERT_EQ(mesh->groupCount, 1);
     EXPECT_EQ(mesh->groupNames[0], "Default");
     EXPECT_EQ(mesh->groups[0]->Count(), 768);
+}
+
+TEST(ThreeDsReader, MaterialsGiveTheTextureMapsTheirFacesWear)
+{
+    auto text = [](const std::string& value) {
+        Chunk bytes(value.begin(), value.end());
+        bytes.push_back(0);
+        return bytes;
+    };
+    auto material = [&](const std::string& name, const Chunk& maps) {
+        return MakeChunk(0xAFFF, Join({MakeChunk(0xA000, text(name)), maps}));
+    };
+    // The faces of a box, followed by the materials of some of them.
+    auto faces = [&](std::initializer_list<std::pair<std::string, std::vector<std::uint16_t>>> materials) {
+        Chunk list = BoxFaces();
+        list.erase(list.begin(), list.begin() + 6);
+        for (const auto& [name, indices] : materials) {
+            Bytes group;
+            group.Append(text(name)).U16(std::uint16_t(indices.size()));
+            for (std::uint16_t i : indices)
+                group.U16(i);
+            list = Join({list, MakeChunk(0x4130, group.data)});
+        }
+        return MakeChunk(0x4120, list);
+    };
+    auto box = [&](const std::string& name, float offset, const Chunk& faceList) {
+        return Object(name, MakeChunk(0x4100, Join({BoxVertices(offset), faceList})));
+    };
+    const Chunk bytes =
+        File(Join({material("Skin", MakeChunk(0xA200, Join({MakeChunk(0xA351, {0, 0}), MakeChunk(0xA300, text("SKIN.PNG"))}))),
+                   material("Shiny", MakeChunk(0xA204, MakeChunk(0xA300, text("gloss.png")))),  // not a texture map
+                   box("Box01", 0, faces({{"Skin", {3, 1, 99}}})),  // face 99 is not in the list
+                   box("Box02", 3, faces({{"Shiny", {0}}, {"Skin", {0, 11}}})), BoxObject("Box03", 6)}));
+
+    ScratchDirectory folder;
+    const std::string path = folder.Write("model.3ds", bytes);
+    auto plain = std::make_unique<ModelMesh>();
+    ASSERT_EQ(Read3dsFile(*plain, path), 0);
+    auto mesh = std::make_unique<ModelMesh>();
+    ModelTextures textures;
+    std::string reason;
+    ASSERT_EQ(Read3dsFile(*mesh, path, &reason, &textures), 0) << reason;
+
+    using Run = std::tuple<int, int, std::string>;
+    EXPECT_EQ(importfiles::RunList(textures),
+              (std::vector<Run>{{1, 1, "SKIN.PNG"}, {3, 1, "SKIN.PNG"}, {12, 1, "SKIN.PNG"}, {23, 1, "SKIN.PNG"}}));
+    EXPECT_TRUE(textures.vFromBottom);
+    EXPECT_TRUE(importfiles::SameMeshData(*mesh, *plain));
 }

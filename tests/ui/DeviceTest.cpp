@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "MeshFixtures.h"
 #include "UiTest.h"
 #include "app/CommandIds.h"
 #include "ui/Dialogs.h"
@@ -103,6 +104,15 @@ private slots:
         mouse.Wheel(-1, true);
         ExpectMotion(mouse.Poll(), {0, 0, 0, 12 * MouseDevice::kTurnPerPixel, -6 * MouseDevice::kTurnPerPixel,
                                     -MouseDevice::kTurnPerNotch});
+
+        // A held button keeps a drag going through pauses.
+        mouse.HoldButton(true);
+        C3dInputState held = mouse.Poll();
+        ExpectMotion(held, {});
+        QCOMPARE(held.buttons, 1u);
+        QVERIFY(!held.IsStill());
+        mouse.HoldButton(false);
+        QVERIFY(mouse.Poll().IsStill());
     }
 
     // The joystick interface's events from a pipe standing in for the device.
@@ -208,6 +218,59 @@ private slots:
         QPoint now = session.PixelOf(shape->LocalToWorld().translation);
         QVERIFY2((now - to).manhattanLength() <= 2,
                  qPrintable(QString("joint at %1,%2, pointer at %3,%4").arg(now.x()).arg(now.y()).arg(to.x()).arg(to.y())));
+    }
+
+    // Without Live Update a right-button drag of a joint leaves the generated
+    // model where it is, pauses with the button down included, until the
+    // button comes up.
+    void generatedModelFollowsWhenTheMouseDragEnds()
+    {
+        UiSession session;
+        CMainFrame& frame = session.Frame();
+        QCOMPARE(frame.liveUpdate, 0);
+        frame.model.SetRigidBones(0);
+        // A box round the left calf, bound to it and made poseable.
+        meshfixtures::BoxOptions box;
+        auto jointAt = [&](int j) { return Vec3d(frame.model.joints[j].Shape()->GetPosition(frame.scene.get())); };
+        box.centre = ((jointAt(2) + jointAt(3)) * 0.5).ToFloat();
+        box.halfSize = 2;
+        std::unique_ptr<ModelMesh> mesh = meshfixtures::MakeBox(box);
+        frame.model.importedModel.mesh.Assign(*mesh);
+        frame.model.importedModel.mesh.usedVertices.SetRange(0, mesh->vertexCount);
+        auto shape = std::make_unique<C3dImportShape>();
+        shape->SetFromMesh(*mesh, "calf box");
+        frame.AttachModelShape(std::move(shape));
+        frame.model.bones[2].boundTriangles.SetRange(0, mesh->triangleCount);
+        QVERIFY(frame.MakePoseable());
+        auto generated = [&] { return frame.model.generatedModel.Shape()->Vertices(); };
+        const std::vector<Vector3> before = generated();
+
+        ChooseDevice(session, 1);
+        C3dShape* ankle = frame.model.joints[3].Shape();
+        frame.Select(ankle);
+        StageView* view = &session.View();
+        const Vec3d start = ankle->LocalToWorld().translation;
+        QPoint from = session.PixelOf(start);
+        QMouseEvent press(QEvent::MouseButtonPress, from, view->mapToGlobal(from), Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(view, &press);
+        QPoint at = from;
+        for (int step = 1; step <= 4; ++step) {
+            at += QPoint(10, 0);
+            QMouseEvent move(QEvent::MouseMove, at, view->mapToGlobal(at), Qt::NoButton, Qt::RightButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(view, &move);
+            session.RunIdle(20);
+        }
+        session.RunIdle(100);  // held still
+        QVERIFY(Length(ankle->LocalToWorld().translation - start) > 1.0);
+        QVERIFY(generated() == before);
+
+        QMouseEvent release(QEvent::MouseButtonRelease, at, view->mapToGlobal(at), Qt::RightButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(view, &release);
+        session.RunIdle(20);
+        QVERIFY(generated() != before);
     }
 };
 

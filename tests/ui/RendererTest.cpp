@@ -136,6 +136,38 @@ private slots:
         QCOMPARE(ShadeOf(drawn.pixel(kSize / 2, kSize / 2 + 8)), Shade::Green);
     }
 
+    // A skin, mapped by its corner coordinates, shows as it is on white
+    // faces; under a highlight it only shades the highlight's colour, so a
+    // selected model still reads as selected and its picture still shows.
+    void drawsSkinsUnderHighlights()
+    {
+        std::vector<std::uint8_t> rgba;
+        for (int row = 0; row < 4; ++row)
+            for (int column = 0; column < 4; ++column)
+                rgba.insert(rgba.end(), {std::uint8_t(row < 2 ? 255 : 0), 255, std::uint8_t(row < 2 ? 255 : 0), 255});
+        C3dTexture skin;
+        QVERIFY(skin.CreateFromRgba(4, 4, rgba));
+        C3dShape square;
+        MakeSquare(square);
+        // The vertices' own coordinates are upside down; the corners' win.
+        square.SetTexCoords({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+        square.SetCornerTexCoords({{0, 1}, {1, 1}, {1, 0}, {0, 1}, {1, 0}, {0, 0}});
+        square.SetFaceSkins(0, 2, &skin);
+        Hung hung(scene_, square);
+        const QPoint top(kSize / 2, kSize / 2 - 8), bottom(kSize / 2, kSize / 2 + 8);
+        QImage drawn = Draw();
+        QCOMPARE(ShadeOf(drawn.pixel(top)), Shade::White);
+        QCOMPARE(ShadeOf(drawn.pixel(bottom)), Shade::Green);
+
+        C3dTexture marked;
+        marked.CreateSolid({1, 0, 0});
+        square.SetTexture(&marked);
+        drawn = Draw();
+        QCOMPARE(ShadeOf(drawn.pixel(top)), Shade::Red);
+        QCOMPARE(ShadeOf(drawn.pixel(bottom)), Shade::Red);
+        QVERIFY(qRed(drawn.pixel(top)) > qRed(drawn.pixel(bottom)) + 10);
+    }
+
     // The side of a face that the camera sees is lit, whichever way the face
     // winds: full light from the camera's side, only the ambient from behind.
     void litOnTheSideSeen_data()
