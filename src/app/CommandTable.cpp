@@ -26,7 +26,7 @@ std::vector<CommandInfo> BuildTable()
         {ID_FILE_EXPORT_FLEX, "&File", "&Export...", "&Flex Model", {}, "Export animated flex model\nFlex Model", kFrame, &F::OnExportFlex, nullptr},
         {ID_FILE_EXPORT_QUICK_FLEX, "&File", "&Export...", "&Quick Flex Model", {}, "Export animated flex model (32 frames only)\nQuick Flex Model", kFrame, &F::OnExportQuickFlex, nullptr},
         {ID_FILE_EXPORT_FLEX_FROM, "&File", "&Export...", "Flex Model F&rom...", {}, "Export animated flex model, specifying motion capture file.\nFlex Model From...", kFrame, &F::OnExportFlexFrom, nullptr},
-        {ID_FILE_VIEW_FLEX, "&File", nullptr, "&View Flex Model...", {}, "Open an exported flex model in a viewer of its own\nView Flex Model", kShell, nullptr, nullptr},
+        {ID_FILE_VIEW_FLEX, "&File", nullptr, "View Flex &Model...", {}, "Open an exported flex model in a viewer of its own\nView Flex Model", kShell, nullptr, nullptr},
         {ID_FILE_MRU_FILE1, "&File", nullptr, "Recent File", {}, "Open this model file\nRecent File", kShell, nullptr, nullptr},
         {ID_APP_EXIT, "&File", nullptr, "E&xit", {}, "Quit the application\nExit", kShell, nullptr, nullptr},
         // Edit

@@ -1,5 +1,6 @@
 #include "ui/AnimationPanel.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -122,6 +123,27 @@ QToolButton* AnimationPanel::AddButton(const QString& text, const QString& tip, 
     button->setToolTip(tip);
     button->setAutoRaise(true);
     return button;
+}
+
+QList<QAction*> AnimationPanel::InstallKeys(QWidget* window)
+{
+    struct Key {
+        const char* text;
+        const char* key;
+        void (AnimationPanel::*slot)();
+    };
+    QList<QAction*> actions;
+    for (const Key& key : {Key{"Play or Pause", "Space", &AnimationPanel::TogglePlay},
+                           Key{"Step Back", ",", &AnimationPanel::StepBack},
+                           Key{"Step Forward", ".", &AnimationPanel::StepForward}}) {
+        auto* action = new QAction(key.text, window);
+        action->setShortcut(QKeySequence(key.key));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, key.slot);
+        window->addAction(action);
+        actions << action;
+    }
+    return actions;
 }
 
 void AnimationPanel::SetFrames(const QStringList& names, const QString& source)

@@ -9,10 +9,12 @@
 // a step, a click in the list or on the slider) and ends with Stop, a new
 // list of frames, or hiding the panel.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 
+class QAction;
 class QCheckBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -35,6 +37,9 @@ public:
     void SetFrames(const QStringList& names, const QString& source);
     // The button that picks another source; hidden unless given a text.
     void SetSourceButtonText(const QString& text);
+    // Space (play or pause), comma and period (step) anywhere in `window`
+    // (a text field keeps its own keys). The actions belong to the window.
+    QList<QAction*> InstallKeys(QWidget* window);
 
     int FrameCount() const { return names_.size(); }
     // The frame on show, or -1 while no run is going on.

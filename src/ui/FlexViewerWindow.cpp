@@ -88,6 +88,7 @@ FlexViewerWindow::FlexViewerWindow(const QString& path, std::unique_ptr<FlexMode
         names << QString::fromStdString(frame.name);
     panel_->SetFrames(names, path);
     connect(panel_, &AnimationPanel::frameChosen, this, &FlexViewerWindow::ShowFrame);
+    panel_->InstallKeys(this);
     // Stopping goes back to the frame shown at open.
     connect(panel_, &AnimationPanel::runEnded, this, [this] { ShowFrame(0); });
     AddDock("Animation", "flexViewerAnimationDock", panel_, Qt::BottomDockWidgetArea);

@@ -34,21 +34,8 @@ void MainWindow::BuildAnimationPanel()
     });
     connect(animation_, &AnimationPanel::sourceRequested, this, &MainWindow::ChoosePlaybackFile);
 
-    // Space, comma and period work wherever the focus is in the window while
-    // the panel shows (a text field keeps its own keys).
-    struct Key {
-        const char* text;
-        const char* key;
-        void (AnimationPanel::*slot)();
-    };
-    for (const Key& key : {Key{"Play or Pause", "Space", &AnimationPanel::TogglePlay},
-                           Key{"Step Back", ",", &AnimationPanel::StepBack},
-                           Key{"Step Forward", ".", &AnimationPanel::StepForward}}) {
-        auto* action = new QAction(key.text, animationDock_);
-        action->setShortcut(QKeySequence(key.key));
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, animation_, key.slot);
-        addAction(action);
+    // The keys work while the panel shows.
+    for (QAction* action : animation_->InstallKeys(this)) {
         connect(animationDock_, &QDockWidget::visibilityChanged, action, &QAction::setEnabled);
         action->setEnabled(false);
     }

@@ -124,6 +124,23 @@ private slots:
                     dir.path()));
     }
 
+    // Period and comma step and Space plays, as in the main window.
+    void keysStepAndPlay()
+    {
+        QPointer<FlexViewerWindow> viewer = Open();
+        QVERIFY(viewer);
+        viewer->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(viewer));
+        QTest::keyClick(viewer->View(), Qt::Key_Period);
+        QTest::keyClick(viewer->View(), Qt::Key_Period);
+        QCOMPARE(viewer->CurrentFrame(), 2);
+        QTest::keyClick(viewer->View(), Qt::Key_Comma);
+        QCOMPARE(viewer->CurrentFrame(), 1);
+        QTest::keyClick(viewer->View(), Qt::Key_Space);
+        QVERIFY(viewer->Panel()->IsPlaying());
+        viewer->close();
+    }
+
     // The first, a middle and the last frame, reached with the panel's
     // buttons: every vertex of every node's shape lies where fmtoobj puts
     // the model vertex it shows, and the nodes hold every triangle.
