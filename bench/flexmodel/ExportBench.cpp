@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "ExportHarness.h"
+#include "SkeletonInScene.h"
 #include "flexmodel/PoseFile.h"
 #include "kit/C3dScene.h"
 
@@ -29,7 +30,7 @@ void ExportAtCapacity(benchmark::State& state, int poses)
     model->owner = &owner;
     model->SetReferenceFrame(&scene);
     model->BuildSkeleton();
-    model->HangShapes(scene);
+    HangSkeleton(*model, scene);
     BuildRingModel(*model, &scene, 2048);
 
     std::vector<PoseRecord> records;

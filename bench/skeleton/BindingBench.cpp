@@ -9,6 +9,7 @@
 #include "CharacterFixture.h"
 #include "LiteralBodyParts.h"
 #include "LiteralBoneGuess.h"
+#include "SkeletonInScene.h"
 #include "kit/C3dScene.h"
 #include "skeleton/SkeletonModel.h"
 
@@ -37,7 +38,7 @@ struct Character {
         model->owner = &owner;
         model->SetReferenceFrame(&scene);
         model->BuildSkeleton();
-        model->HangShapes(scene);
+        HangSkeleton(*model, scene);
         // The three anchors are connectors with every node on; make them
         // active too, so that all 37 bones take part.
         for (Bone& bone : model->bones) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "SkeletonInScene.h"
 #include "kit/C3dScene.h"
 #include "skeleton/SkeletonModel.h"
 
@@ -18,7 +19,7 @@ struct BuiltSkeleton {
     {
         model->SetReferenceFrame(&scene);
         model->BuildSkeleton();
-        model->HangShapes(scene);
+        HangSkeleton(*model, scene);
     }
 };
 

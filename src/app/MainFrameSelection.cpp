@@ -133,10 +133,10 @@ void CMainFrame::BuildSelectionBox()
                 // The edge along `axis` at the other two coordinates' low/high ends.
                 int a1 = (axis + 1) % 3, a2 = (axis + 2) % 3;
                 double from[3], to[3];
-                from[axis] = (&corner[0].x)[axis];
-                to[axis] = (&corner[1].x)[axis];
-                from[a1] = to[a1] = (&corner[i].x)[a1];
-                from[a2] = to[a2] = (&corner[j].x)[a2];
+                from[axis] = corner[0].Axis(axis);
+                to[axis] = corner[1].Axis(axis);
+                from[a1] = to[a1] = corner[i].Axis(a1);
+                from[a2] = to[a2] = corner[j].Axis(a2);
                 AddCone(*box, {from[0], from[1], from[2]}, 0.15, {to[0], to[1], to[2]}, 0.15, kWhite);
             }
         }

@@ -258,7 +258,7 @@ bool FlexExporter::WriteTexCoords(std::FILE* file)
     for (int i = 0; i < count && normalised; ++i)
         normalised = texCoords_[i].s <= 1.0f && texCoords_[i].t <= 1.0f;
     auto toPixels = [](float value) {
-        float pixels = static_cast<float>(static_cast<int>(value * 256.0 + 0.5));
+        float pixels = static_cast<float>(static_cast<int>(ClampSkinPixels(value * 256.0 + 0.5)));
         return pixels >= 256.0f ? 255.0f : pixels;
     };
     auto invert = [](float value) {
@@ -279,7 +279,8 @@ bool FlexExporter::WriteTexCoords(std::FILE* file)
     if (!WriteChunkHeader(file, kFlexStCoordChunk, kFlexTexCoordSize * count))
         return false;
     for (const SkinCoord& coord : texCoords_)
-        if (!WriteFlexTexCoord(file, FlexTexCoord{static_cast<std::int16_t>(coord.s), static_cast<std::int16_t>(coord.t)}))
+        if (!WriteFlexTexCoord(file, FlexTexCoord{static_cast<std::int16_t>(ClampSkinPixels(coord.s)),
+                                                  static_cast<std::int16_t>(ClampSkinPixels(coord.t))}))
             return false;
     return true;
 }

@@ -322,8 +322,6 @@ const std::uint8_t* AllNormals()
 
 int NearestNormalIndex(double x, double y, double z)
 {
-    if (x == 0.0 && y == 0.0 && z == 0.0)
-        return 0;
     static const NormalCells cells;
     if (const std::vector<std::uint8_t>* candidates = cells.Find(x, y, z))
         return NearestAmong(x, y, z, candidates->data(), static_cast<int>(candidates->size()));
@@ -334,6 +332,7 @@ std::vector<std::uint8_t> ComputeNormalIndices(std::span<const FlexVec3> positio
                                                std::span<const FlexTriangle> triangles)
 {
     std::vector<Sum> sums(positions.size());
+    std::vector<bool> used(positions.size(), false);
     for (const FlexTriangle& triangle : triangles) {
         int a = triangle.vertex[0], b = triangle.vertex[1], c = triangle.vertex[2];
         bool inside = true;
@@ -352,6 +351,7 @@ std::vector<std::uint8_t> ComputeNormalIndices(std::span<const FlexVec3> positio
             int vertex = triangle.vertex[k];
             if ((k > 0 && vertex == triangle.vertex[0]) || (k == 2 && vertex == triangle.vertex[1]))
                 continue;
+            used[static_cast<std::size_t>(vertex)] = true;
             Sum& sum = sums[static_cast<std::size_t>(vertex)];
             sum.x += face.x;
             sum.y += face.y;
@@ -360,7 +360,10 @@ std::vector<std::uint8_t> ComputeNormalIndices(std::span<const FlexVec3> positio
     }
     std::vector<std::uint8_t> indices(positions.size(), 0);
     for (std::size_t i = 0; i < positions.size(); ++i) {
-        // An unused vertex keeps a zero sum and so gets index 0.
+        // A used vertex whose face normals cancel keeps its zero sum and is
+        // matched like any other vector.
+        if (!used[i])
+            continue;
         Sum n = Normalised(sums[i]);
         indices[i] = static_cast<std::uint8_t>(NearestNormalIndex(n.x, n.y, n.z));
     }

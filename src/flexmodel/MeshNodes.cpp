@@ -1,5 +1,8 @@
 #include "flexmodel/MeshNodes.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "flexmodel/FlexWriter.h"
@@ -80,6 +83,14 @@ void BuildMeshNodeSets(const ModelMesh& mesh, const Bone (&bones)[kBoneCount], M
     PlaceHomelessTriangles(mesh, nodes);
 }
 
+double ClampSkinPixels(double pixels)
+{
+    if (std::isnan(pixels))
+        return 0.0;
+    return std::clamp(pixels, double(std::numeric_limits<std::int16_t>::min()),
+                      double(std::numeric_limits<std::int16_t>::max()));
+}
+
 bool WriteMeshNodes(std::FILE* file, const ModelMesh& mesh, const MeshNodeSets& nodes,
                     std::span<const SkinCoord> texCoords, std::int32_t& glWordCount)
 {
@@ -97,8 +108,8 @@ bool WriteMeshNodes(std::FILE* file, const ModelMesh& mesh, const MeshNodeSets& 
                 int texIndex = mesh.texFaces[4 * t + 1 + k];
                 SkinCoord coord = texIndex >= 0 && std::size_t(texIndex) < texCoords.size() ? texCoords[texIndex]
                                                                                             : SkinCoord{};
-                AppendFloat32LE(words, static_cast<float>(coord.s / 256.0));
-                AppendFloat32LE(words, static_cast<float>(coord.t / 256.0));
+                AppendFloat32LE(words, static_cast<float>(ClampSkinPixels(coord.s) / 256.0));
+                AppendFloat32LE(words, static_cast<float>(ClampSkinPixels(coord.t) / 256.0));
                 AppendInt32LE(words, corners[k]);
             }
         }

@@ -23,6 +23,12 @@ struct SkinCoord {
     float t = 0.0f;
 };
 
+// Skin pixels brought within the int16 range of the "st coord" entries: a
+// value beyond it becomes the nearest end, not-a-number becomes 0. Both
+// "st coord" and the drawing commands write their pixels through it, so the
+// two chunks agree however far out a coordinate lies.
+double ClampSkinPixels(double pixels);
+
 // Node membership: each node's vertices are the part vertices of its bones
 // (the torso nodes 0 and 1 split them by the sign of z in the bone's own
 // mesh), and a triangle joins a node when one of its edges has both ends in

@@ -28,6 +28,9 @@ struct Vec3d {
         return Vector3{static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
     }
 
+    // Component k: 0 x, 1 y, 2 z.
+    constexpr double Axis(int k) const { return k == 0 ? x : k == 1 ? y : z; }
+
     constexpr Vec3d operator+(const Vec3d& o) const { return {x + o.x, y + o.y, z + o.z}; }
     constexpr Vec3d operator-(const Vec3d& o) const { return {x - o.x, y - o.y, z - o.z}; }
     constexpr Vec3d operator-() const { return {-x, -y, -z}; }

@@ -104,7 +104,11 @@ bool ReadFrame(ModelMesh& mesh, ReaderFile& file, const Md2Header& header, const
     if (header.frameCount == 0)
         return FailWith(reason, "no frames");
 
-    // Triangles, each index checked against its list.
+    // Triangles. A vertex index outside the vertex list fails the read. A
+    // texture index that names no coordinate is kept as it stands, as the
+    // OBJ reader keeps one: the view draws that corner at (0, 0) and the
+    // exporter writes coordinate 0 for it. A file without coordinates gets
+    // the mesh's default ones from Finalize.
     std::vector<std::uint8_t> bytes(std::size_t(header.triangleCount * kTriangleSize));
     if (!file.ReadAt(std::uint64_t(header.trianglesOffset), bytes.data(), bytes.size()))
         return FailWith(reason, "the file could not be read");
@@ -118,9 +122,6 @@ bool ReadFrame(ModelMesh& mesh, ReaderFile& file, const Md2Header& header, const
             if (vertex < 0 || vertex >= header.vertexCount)
                 return FailWith(reason, "triangle uses vertex " + std::to_string(vertex) + " of " +
                                         std::to_string(header.vertexCount));
-            if (texCoord < 0 || texCoord >= header.texCoordCount)
-                return FailWith(reason, "triangle uses texture coordinate " + std::to_string(texCoord) + " of " +
-                                        std::to_string(header.texCoordCount));
             mesh.faces[4 * t + 1 + k] = vertex;
             mesh.texFaces[4 * t + 1 + k] = texCoord;
         }

@@ -179,8 +179,10 @@ private:
 
     // The first three corners make the triangle; later ones are ignored. A
     // corner's vertex number counts from 1, or back from the last vertex read
-    // when negative; its texture number (after the first "/") counts from 1
-    // and is taken as it stands.
+    // when negative; its texture number (after the first "/") counts the same
+    // way over the texture coordinates. A texture number that names no
+    // coordinate is kept (the exporter writes coordinate 0 for it); a corner
+    // without one uses coordinate 0.
     bool Face(const std::string_view* tokens, int count)
     {
         if (count < 4)
@@ -206,7 +208,11 @@ private:
                 return Fail("face uses vertex " + std::string(vertexText) + " of " +
                             std::to_string(mesh_.vertexCount));
             face[1 + k] = static_cast<std::int32_t>(index);
-            long long texIndex = slash == std::string_view::npos ? 0 : LeadingInteger(token.substr(slash + 1)) - 1;
+            long long texIndex = 0;
+            if (slash != std::string_view::npos) {
+                long long texNumber = LeadingInteger(token.substr(slash + 1));
+                texIndex = texNumber < 0 ? mesh_.texCoordCount + texNumber : texNumber - 1;
+            }
             texFace[1 + k] = static_cast<std::int32_t>(std::max<long long>(texIndex, std::numeric_limits<int>::min()));
         }
         for (int g = 0; g < mesh_.groupCount; ++g) {
@@ -282,6 +288,29 @@ void CollectTextures(const std::string& path, const ObjReader::Materials& materi
     }
 }
 
+// UTF-16 text, with or without its byte-order mark: two bytes a character,
+// so the ASCII letter a line starts with has a NUL beside it, which no line
+// of an .obj file holds. The stream is left at the start of the file.
+bool IsUtf16Text(ReaderFile& file)
+{
+    std::uint8_t head[2];
+    const bool read = file.ReadAt(0, head, sizeof head);
+    std::rewind(file.Stream());
+    if (!read)
+        return false;
+    const bool mark = (head[0] == 0xFF && head[1] == 0xFE) || (head[0] == 0xFE && head[1] == 0xFF);
+    return mark || (head[0] == 0) != (head[1] == 0);
+}
+
+// Some editors start UTF-8 text with a byte-order mark; it is not part of the
+// first line. Leaves the stream behind the mark, or at the start.
+void SkipUtf8Mark(ReaderFile& file)
+{
+    std::uint8_t head[3];
+    const bool marked = file.ReadAt(0, head, sizeof head) && head[0] == 0xEF && head[1] == 0xBB && head[2] == 0xBF;
+    std::fseek(file.Stream(), marked ? 3 : 0, SEEK_SET);
+}
+
 }  // namespace
 
 int ReadObjFile(ModelMesh& mesh, const std::string& path, std::string* reason, ModelTextures* textures)
@@ -295,6 +324,11 @@ int ReadObjFile(ModelMesh& mesh, const std::string& path, std::string* reason, M
                               std::to_string(kMaxObjFileBytes) + " bytes of .obj text a model within capacity may take");
         return -1;
     }
+    if (IsUtf16Text(file)) {
+        SetReason(reason, "the file is UTF-16 text; save it as ASCII or UTF-8");
+        return -1;
+    }
+    SkipUtf8Mark(file);
     ObjReader::Materials materials;
     ObjReader reader(mesh, reason, textures != nullptr ? &materials : nullptr);
     if (!reader.Read(file.Stream())) {

@@ -66,8 +66,8 @@ TriangleRayCaster::TriangleRayCaster(const ModelMesh& mesh, const TrianglePlane*
         Box& box = boxes_[t];
         double magnitude = 0.0;
         for (int k = 0; k < 3; ++k) {
-            double lo = std::min({(&p[0].x)[k], (&p[1].x)[k], (&p[2].x)[k]});
-            double hi = std::max({(&p[0].x)[k], (&p[1].x)[k], (&p[2].x)[k]});
+            double lo = std::min({p[0].Axis(k), p[1].Axis(k), p[2].Axis(k)});
+            double hi = std::max({p[0].Axis(k), p[1].Axis(k), p[2].Axis(k)});
             box.lo[k] = lo;
             box.hi[k] = hi;
             magnitude = std::max({magnitude, std::abs(lo), std::abs(hi)});
@@ -125,7 +125,7 @@ bool TriangleRayCaster::Enters(const Box& box, const Vec3d& origin, const Vec3d&
 {
     double near = 0.0, far = limit;
     for (int k = 0; k < 3; ++k) {
-        double o = (&origin.x)[k], inv = (&inverse.x)[k];
+        double o = origin.Axis(k), inv = inverse.Axis(k);
         if (std::isinf(inv)) {
             // Parallel to this slab: inside it or never.
             if (o < box.lo[k] || o > box.hi[k])

@@ -2,6 +2,7 @@
 // imported mesh's vertices into the bones' parts, and the rebuilding of the
 // parts in the current pose.
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -155,16 +156,27 @@ bool SkeletonModel::GenerateBodyParts(TriangleSet& problem, bool inBuiltPose)
 
 int SkeletonModel::RegenerateBodyParts(const PoseRecord* builtPose)
 {
+    const ModelMesh& mesh = importedModel.mesh;
+    const std::vector<Vector3> meshVertices(mesh.vertices, mesh.vertices + mesh.SafeVertexCount());
     if (builtPose) {
-        // Exactly the origins and turns the parts were built with before.
+        // Exactly the origins and turns the parts were built with before. A
+        // part built from the same vertices of an unchanged mesh would come
+        // out as it is: it stays, and nobody is asked about it.
+        const bool meshUnchanged = meshVertices == partsMeshVertices;
         const PoseRecord pose = *builtPose;
         for (int b = 0; b < kBoneCount; ++b) {
             if (!bones[b].shape)
+                continue;
+            const Bone& bone = bones[b];
+            if (meshUnchanged && bone.HasBodyPart() &&
+                std::equal(bone.builtVertices.Bytes(), bone.builtVertices.Bytes() + VertexSet::kBytes,
+                           bone.partVertices.Bytes()))
                 continue;
             const BoneAngles angles = BoneAnglesOfPose(pose, b);
             const Vec3d origin(pose.boneOrigins[b][0], pose.boneOrigins[b][1], pose.boneOrigins[b][2]);
             BuildBodyPart(b, origin, angles.undoY, angles.undoZ, angles.undoX);
         }
+        partsMeshVertices = meshVertices;
         return 1;
     }
     const int savedNormalize = normalizePoses;
@@ -172,6 +184,7 @@ int SkeletonModel::RegenerateBodyParts(const PoseRecord* builtPose)
     CapturePose(partsPose, 1);
     GetBoneLengths(partsLengths);
     partsPoseValid = 1;
+    partsMeshVertices = meshVertices;
     normalizePoses = savedNormalize;
     return 1;
 }

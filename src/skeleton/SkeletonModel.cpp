@@ -208,24 +208,6 @@ C3dFrame* SkeletonModel::BoneParentFrame(int b) const
     return bones[b].endJoint->Shape();
 }
 
-void SkeletonModel::HangShapes(C3dScene& scene)
-{
-    auto hang = [&scene](C3dFrame* parent, C3dShape* shape) {
-        if (!parent || !shape)
-            return;
-        parent->AddChild(shape);
-        scene.AddShape(shape);
-    };
-    int cursor = -1, parent = 0, j = 0;
-    while (NextJoint(true, false, cursor, parent, j))
-        hang(JointParentFrame(j), joints[j].Shape());
-    int b = 0;
-    cursor = -1;
-    while (NextBone(true, false, cursor, b))
-        hang(BoneParentFrame(b), bones[b].Shape());
-    hang(&scene, dividingPlane.Shape());
-}
-
 double SkeletonModel::BoneLength(int b) const
 {
     return b >= 0 && b < kBoneCount ? bones[b].length : 0.0;
@@ -348,4 +330,5 @@ void SkeletonModel::ClearAllBodyParts()
     for (Bone& bone : bones)
         bone.ClearBodyPart();
     partsPoseValid = 0;
+    partsMeshVertices.clear();
 }

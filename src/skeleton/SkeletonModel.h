@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdarg>
 #include <string>
+#include <vector>
 
 #include "kit/C3dScene.h"
 #include "skeleton/Bone.h"
@@ -100,9 +101,6 @@ public:
     // carries everything below it.
     C3dFrame* JointParentFrame(int j) const;
     C3dFrame* BoneParentFrame(int b) const;
-    // Hangs every joint and bone and the dividing plane into the scene tree
-    // and its shape list.
-    void HangShapes(C3dScene& scene);
 
     // Posing.
     // Exactly what the skeleton shows: every joint's and bone's placement and
@@ -191,6 +189,10 @@ public:
     int partsPoseValid = 0;
     PoseRecord partsPose;
     double partsLengths[kBoneCount] = {};  // the bone lengths then
+    // The imported mesh's vertices the parts were last built from: a part
+    // built again in the same pose from the same vertices would come out the
+    // same, so the export keeps it without asking to overwrite it.
+    std::vector<Vector3> partsMeshVertices;
     int rigidBones = 1;
     int hierarchical = 1;
     Joint joints[kJointCount];

@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "BatchPrograms.h"
+#include "SampleModels.h"
 #include "ScratchFiles.h"
 #include "flexmodel/FlexChunkWalk.h"
 #include "flexmodel/PoseFile.h"
@@ -163,10 +164,11 @@ TEST_F(BatchPipeline, ThePoseOnShowDoesNotChangeTheExport)
     struct Model {
         const char* what;
         std::vector<std::string> make;
+        bool sampleModel;  // one of the third-party sample models
     };
     const Model models[] = {
-        {"the sample", {"--open", kHumanoid, "--select-all", "--guess-bindings", "--make-poseable"}},
-        {"Sydney rigged", {"--open", "/usr/share/assimp/models/MD2/sydney.md2", "--frame", "stand1", "--rig"}},
+        {"the sample", {"--open", kHumanoid, "--select-all", "--guess-bindings", "--make-poseable"}, false},
+        {"Sydney rigged", {"--open", samplemodels::Path("MD2/sydney.md2"), "--frame", "stand1", "--rig"}, true},
     };
     const std::vector<std::vector<std::string>> shown = {
         {},
@@ -174,6 +176,9 @@ TEST_F(BatchPipeline, ThePoseOnShowDoesNotChangeTheExport)
         {"--load-pose", kMocap, "--pose", "walk8", "--load-pose", kMocap, "--pose", "walk30"},
     };
     for (const Model& model : models) {
+        // Sydney comes last: the sample has been checked when the test skips here.
+        if (model.sampleModel && !samplemodels::Installed())
+            GTEST_SKIP() << samplemodels::MissingReason();
         for (const char* normalize : {"off", "on"}) {
             std::vector<std::uint8_t> first;
             for (const char* answer : {"--no", "--yes"}) {
@@ -211,8 +216,9 @@ TEST_F(BatchPipeline, QuickExportTakesMocapFromTheStartupDirectory)
 
 TEST_F(BatchPipeline, AMotionCaptureBecomesTheAnimationInOneRun)
 {
-    const std::string capture = "/usr/share/assimp/models/BVH/01_01.bvh";
-    ASSERT_TRUE(std::filesystem::exists(capture));
+    if (!samplemodels::Installed())
+        GTEST_SKIP() << samplemodels::MissingReason();
+    const std::string capture = samplemodels::Path("BVH/01_01.bvh");
     const std::string poses = dir.File("walk.spz"), out = dir.File("walk.fm");
     batchtest::ProgramResult run = Export({"--convert-bvh", capture, poses, "--step", "8", "--range", "1-400",
                                            "--prefix", "walk", "--export", out, "--poses", poses});

@@ -9,11 +9,11 @@
 #include <sstream>
 
 #include "BatchPrograms.h"
+#include "SampleModels.h"
 #include "ScratchFiles.h"
 
 namespace {
 
-const std::string kModels = "/usr/share/assimp/models";
 const std::string kMocap = (batchtest::kSamples / "mocap.spz").string();
 
 bool Has(const std::string& text, const std::string& part)
@@ -35,6 +35,8 @@ int CountLines(const std::string& path, const std::string& keyword)
 
 TEST(BatchRig, RigsAndAnimatesRealCharactersAsTheirFilesHoldThem)
 {
+    if (!samplemodels::Installed())
+        GTEST_SKIP() << samplemodels::MissingReason();
     struct Case {
         const char* file;
         const char* frame;
@@ -44,7 +46,7 @@ TEST(BatchRig, RigsAndAnimatesRealCharactersAsTheirFilesHoldThem)
                           Case{"MD2/faerie.md2", "stand01", "estimated from proportions: legs."}}) {
         ScratchDirectory dir;
         const batchtest::ProgramResult run = batchtest::RunBatchProgram(
-            {"--startup-dir", dir.Path().string(), "--open", kModels + "/" + c.file, "--frame", c.frame, "--rig",
+            {"--startup-dir", dir.Path().string(), "--open", samplemodels::Path(c.file), "--frame", c.frame, "--rig",
              "--export", "rigged.fm", "--poses", kMocap},
             dir.Path());
         ASSERT_EQ(run.exitCode, 0) << c.file << ": " << run.err;
@@ -71,8 +73,10 @@ TEST(BatchRig, RigsAndAnimatesRealCharactersAsTheirFilesHoldThem)
 // coordinates and groups; and the fit of the saved model needs no turn.
 TEST(BatchRig, SavesTheTurnedModelAsWavefrontObj)
 {
+    if (!samplemodels::Installed())
+        GTEST_SKIP() << samplemodels::MissingReason();
     ScratchDirectory dir;
-    const std::string sydney = kModels + "/MD2/sydney.md2";
+    const std::string sydney = samplemodels::Path("MD2/sydney.md2");
     const batchtest::ProgramResult run = batchtest::RunBatchProgram(
         {"--open", sydney, "--frame", "stand1", "--fit-skeleton", "--save-obj", "upright.obj", "--info"}, dir.Path());
     ASSERT_EQ(run.exitCode, 0) << run.err;
@@ -99,7 +103,7 @@ TEST(BatchRig, SavesTheTurnedModelAsWavefrontObj)
     EXPECT_EQ(infoLines(again.out, "joint "), infoLines(run.out, "joint "));
 
     const batchtest::ProgramResult cube =
-        batchtest::RunBatchProgram({"--open", kModels + "/OBJ/box.obj", "--fit-skeleton"}, dir.Path());
+        batchtest::RunBatchProgram({"--open", samplemodels::Path("OBJ/box.obj"), "--fit-skeleton"}, dir.Path());
     EXPECT_EQ(cube.exitCode, 1);
     EXPECT_TRUE(Has(cube.err, "Can't fit the skeleton to this model: ")) << cube.err;
 }

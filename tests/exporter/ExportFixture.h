@@ -16,6 +16,7 @@
 
 #include "ExportHarness.h"
 #include "MeshFixtures.h"
+#include "SkeletonInScene.h"
 #include "flexmodel/FlexExporter.h"
 #include "flexmodel/PoseFile.h"
 #include "kit/C3dScene.h"
@@ -30,7 +31,7 @@ protected:
         model->owner = &owner;
         model->SetReferenceFrame(&scene);
         model->BuildSkeleton();
-        model->HangShapes(scene);
+        HangSkeleton(*model, scene);
     }
 
     void TearDown() override

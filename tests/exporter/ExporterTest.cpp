@@ -233,18 +233,81 @@ TEST_F(ExportTest, TextureCoordinatesBecomeSkinPixels)
     EXPECT_EQ(stCoord(2), (std::pair<std::int16_t, std::int16_t>{1, 3}));
 }
 
+TEST_F(ExportTest, TextureCoordinatesBeyondAnInt16AreClampedAlikeInBothChunks)
+{
+    AddBoundBox(2);
+    ModelMesh& mesh = model->importedModel.mesh;
+    const TexCoord fraction = mesh.texCoords[2];
+    WritePoseFile("one.spz", 1);
+    const float nan = std::nanf("");
+    struct Case {
+        const char* name;
+        TexCoord coord;  // of vertex 1
+        bool pixels;     // coordinate 2 above 1 makes them all pixels
+        int invertU;
+        std::int16_t s, t;
+    };
+    const Case cases[] = {
+        {"far below, as fractions", {-1e10f, 0.1f, 0}, false, 0, -32768, 26},
+        {"far below, turned over", {-1e10f, 0.1f, 0}, false, 1, 32767, 26},
+        {"far above, as pixels", {1e10f, 40000.0f, 0}, true, 0, 32767, 32767},
+        {"not a number", {nan, -40000.0f, 0}, true, 0, 0, -32768},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mesh.texCoords[1] = c.coord;
+        mesh.texCoords[2] = c.pixels ? TexCoord{1.5f, 3.75f, 0} : fraction;
+        ExportSettings settings;
+        settings.invertU = c.invertU;
+        Export(PathOf("one.spz"), settings);
+        std::vector<std::uint8_t> image = ReadBytes("out.fm");
+        std::span<const std::uint8_t> st = ChunkData(image, "st coord");
+        ASSERT_GE(st.size(), 8u);
+        EXPECT_EQ(GetInt16LE(st.data() + 4), c.s);
+        EXPECT_EQ(GetInt16LE(st.data() + 6), c.t);
+        // Every drawing command corner of vertex 1 carries the same pixels.
+        ReadBack back = Walk(image);
+        ASSERT_TRUE(back.walk.Ok()) << back.walk.error;
+        int seen = 0;
+        ForEachGlCommand(back.walk.model.CommandList(14), [&](const FlexGlCommand& command) {
+            for (int k = 0; k < command.VertexCount(); ++k)
+                if (command.Vertex(k).vertex == 1) {
+                    EXPECT_EQ(command.Vertex(k).s * 256.0f, float(c.s));
+                    EXPECT_EQ(command.Vertex(k).t * 256.0f, float(c.t));
+                    ++seen;
+                }
+        });
+        EXPECT_GT(seen, 0);
+    }
+}
+
 TEST_F(ExportTest, TextureIndicesThatNameNoCoordinateAreWrittenAsZero)
 {
     AddBoundBox(2);
-    model->importedModel.mesh.texFaces[2] = -1;  // an OBJ corner written 7//2
+    ModelMesh& mesh = model->importedModel.mesh;
     WritePoseFile("one.spz", 1);
-    Export(PathOf("one.spz"));
-    std::vector<std::uint8_t> image = ReadBytes("out.fm");
-    std::span<const std::uint8_t> tris = ChunkData(image, "tris");
-    EXPECT_EQ(GetInt16LE(tris.data() + 8), 0);
-    EXPECT_NE(std::find_if(owner.logLines.begin(), owner.logLines.end(),
-                           [](const std::string& line) { return line.find("no texture coordinate") != std::string::npos; }),
-              owner.logLines.end());
+    struct Case {
+        const char* name;
+        int index;
+    };
+    const Case cases[] = {
+        {"an OBJ corner written 7//2", -1},
+        {"an MD2 corner one past the last coordinate", mesh.texCoordCount},
+        {"far past the last", 30000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mesh.texFaces[2] = c.index;
+        owner.logLines.clear();
+        Export(PathOf("one.spz"));
+        std::vector<std::uint8_t> image = ReadBytes("out.fm");
+        std::span<const std::uint8_t> tris = ChunkData(image, "tris");
+        ASSERT_GE(tris.size(), 12u);
+        EXPECT_EQ(GetInt16LE(tris.data() + 8), 0);
+        EXPECT_NE(std::find(owner.logLines.begin(), owner.logLines.end(),
+                            "1 triangle corners name no texture coordinate; they use texture coordinate 0."),
+                  owner.logLines.end());
+    }
 }
 
 TEST_F(ExportTest, RefusalsWriteNothingAndRestoreTheModel)

@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "SampleModels.h"
+
 namespace faults {
 
 inline const std::string kBatch = VARDELIN_BATCH_PATH;
 inline const std::string kFmToObj = FMTOOBJ_PATH;
 inline const std::string kBvh2Spz = BVH2SPZ_PATH;
 inline const std::filesystem::path kSamples = VARDELIN_SAMPLES_DIR;
-inline const std::string kCapture = "/usr/share/assimp/models/BVH/01_01.bvh";
+// A real motion capture, from the third-party sample models.
+inline const std::string kCapture = samplemodels::Path("BVH/01_01.bvh");
 
 // vardelin-batch arguments that open the sample humanoid, bind it whole and
 // export it with `poses` to `target`, with `startup` as start-up directory.

@@ -28,6 +28,7 @@ struct Saver {
     std::function<std::vector<std::string>(const std::string& target)> arguments;
     std::string refusal;  // what it says, with "{}" for the target's path
     bool fixedName = false;  // writes SampleObjName() in its own directory
+    bool readsCapture = false;  // reads kCapture, one of the third-party sample models
 };
 
 std::vector<Saver> Savers()
@@ -52,7 +53,7 @@ std::vector<Saver> Savers()
          },
          "Can't create output file - export aborted."},
         {"bvh2spz", kBvh2Spz, [](auto& t) { return std::vector<std::string>{"--range", "1-5", kCapture, t}; },
-         "can't write '{}'"},
+         "can't write '{}'", false, true},
         {"fmtoobj", kFmToObj, [](auto&) { return std::vector<std::string>{"/m", "ffff", "model.fm"}; },
          "FATAL: Can't write {}: ", true},
     };
@@ -106,7 +107,12 @@ TEST(TargetRules, OnlyARegularFileTheUserMayWriteIsReplaced)
     WriteAllBytes(inputs.File("mocap.spz"), ReadAllBytes((kSamples / "mocap.spz").string()));
     ASSERT_EQ(FaultChild(kBatch, ExportArguments("model.fm", "mocap.spz"), {inputs.Path()}).Wait().code, 0);
 
+    bool leftOut = false;  // a saver that needs the sample models, which are missing
     for (const Saver& saver : Savers()) {
+        if (saver.readsCapture && !samplemodels::Installed()) {
+            leftOut = true;
+            continue;
+        }
         for (const Target& kind : Targets()) {
             SCOPED_TRACE(std::string(saver.what) + " onto " + kind.what);
             ScratchDirectory work;  // the current directory: the log lands here
@@ -144,6 +150,8 @@ TEST(TargetRules, OnlyARegularFileTheUserMayWriteIsReplaced)
             }
         }
     }
+    if (leftOut)
+        GTEST_SKIP() << "bvh2spz left out: " << samplemodels::MissingReason();
 }
 
 TEST(TargetRules, AWritableFileIsReplacedThroughItsLink)

@@ -58,6 +58,8 @@ TEST(FlexQuantise, ReferencePointsWrapModulo256AndNegateX)
     const Case cases[] = {
         {12.0f, 12.0f},    // inside the box
         {11.6f, 12.0f},    // rounded to the nearest step
+        {12.5f, 13.0f},    // exactly half way: 12.5 + 0.5 = 13, rounded up
+        {0.5f, 1.0f},      // half of the first step
         {-1.6f, 255.0f},   // -1.6 + 0.5 = -1.1, truncated to -1, low 8 bits 255
         {-0.4f, 0.0f},     // -0.4 + 0.5 = 0.1, truncated to 0
         {256.0f, 0.0f},    // one past the top wraps to 0
@@ -85,13 +87,16 @@ TEST(FlexNormals, TableEntriesMapToThemselves)
         EXPECT_EQ(NearestNormalIndex(kFlexNormals[i].x, kFlexNormals[i].y, kFlexNormals[i].z), i);
 }
 
-TEST(FlexNormals, LowestIndexWinsATieAndZeroGetsZero)
+TEST(FlexNormals, LowestIndexWinsATie)
 {
     // Entries 15 and 126 (and 4 and 14) differ only in the sign of one
     // coordinate; a vector with that coordinate 0 is equally far from both.
     EXPECT_EQ(NearestNormalIndex(kFlexNormals[15].x, 0.0, kFlexNormals[15].z), 15);
     EXPECT_EQ(NearestNormalIndex(0.0, kFlexNormals[4].y, kFlexNormals[4].z), 4);
-    EXPECT_EQ(NearestNormalIndex(0.0, 0.0, 0.0), 0);
+    // The zero vector is as far from an entry as the entry is long. The
+    // entries are not all of one length; the shortest (4, 14, 31, ...) tie
+    // and the lowest of them wins.
+    EXPECT_EQ(NearestNormalIndex(0.0, 0.0, 0.0), 4);
 }
 
 TEST(FlexNormals, VertexNormalsFollowTheCornerOrderOfTheirTriangles)
@@ -110,12 +115,24 @@ TEST(FlexNormals, VertexNormalsFollowTheCornerOrderOfTheirTriangles)
     EXPECT_EQ(indices[4], 0);    // used by no triangle
 }
 
+TEST(FlexNormals, AUsedVertexWhoseFaceNormalsCancelIsMatchedAsTheZeroVector)
+{
+    // Vertices 0 to 2 carry a triangle and the same triangle turned over, so
+    // their face normals sum to zero; vertex 3 is used only by a triangle
+    // of no area; vertex 4 by no triangle at all.
+    std::vector<FlexVec3> positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 2, 2}, {5, 5, 5}};
+    std::vector<FlexTriangle> triangles = {{{0, 1, 2}, {}}, {{0, 2, 1}, {}}, {{3, 3, 1}, {}}};
+    std::vector<std::uint8_t> indices = ComputeNormalIndices(positions, triangles);
+    const int zero = NearestNormalIndex(0.0, 0.0, 0.0);
+    EXPECT_EQ(indices, (std::vector<std::uint8_t>{std::uint8_t(zero), std::uint8_t(zero), std::uint8_t(zero),
+                                                  std::uint8_t(zero), 0}));
+    EXPECT_NE(zero, 0);
+}
+
 TEST(FlexNormals, NearestIndexAgreesWithThePlainSearch)
 {
     // The search as first written: a square root per table entry.
     auto plain = [](double x, double y, double z) {
-        if (x == 0.0 && y == 0.0 && z == 0.0)
-            return 0;
         int best = 0;
         double bestDistance = 100.0;
         for (int i = 0; i < kFlexNormalCount; ++i) {
@@ -138,6 +155,7 @@ TEST(FlexNormals, NearestIndexAgreesWithThePlainSearch)
         }
         ASSERT_EQ(NearestNormalIndex(x, y, z), plain(x, y, z)) << x << " " << y << " " << z;
     }
+    EXPECT_EQ(NearestNormalIndex(0.0, 0.0, 0.0), plain(0.0, 0.0, 0.0));
     // Points half way between two table entries tie exactly or nearly.
     for (int i = 0; i + 1 < kFlexNormalCount; ++i) {
         double x = (kFlexNormals[i].x + kFlexNormals[i + 1].x) / 2, y = (kFlexNormals[i].y + kFlexNormals[i + 1].y) / 2,

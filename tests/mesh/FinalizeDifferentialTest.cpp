@@ -12,6 +12,7 @@
 
 #include "LiteralFinalize.h"
 #include "MeshFixtures.h"
+#include "SampleModels.h"
 #include "mesh/MeshReaders.h"
 
 using namespace meshfixtures;
@@ -147,7 +148,9 @@ TEST(FinalizeDifferential, AdversarialMeshes)
 
 TEST(FinalizeDifferential, RealModels)
 {
-    const std::filesystem::path models = VARDELIN_SAMPLE_MODELS_DIR;
+    if (!samplemodels::Installed())
+        GTEST_SKIP() << samplemodels::MissingReason();
+    const std::filesystem::path models = samplemodels::Folder();
     const char* files[] = {"OBJ/box.obj", "OBJ/spider.obj", "OBJ/regr01.obj", "OBJ/concave_polygon.obj",
                            "3DS/fels.3ds", "3DS/test1.3ds", "3DS/cubes_with_alpha.3DS", "3DS/RotatingCube.3DS"};
     int compared = 0;

@@ -12,19 +12,17 @@
 #include <tuple>
 #include <vector>
 
+#include "SampleModels.h"
 #include "mesh/ModelMesh.h"
 #include "mesh/ModelTextures.h"
 
-#ifndef VARDELIN_SAMPLE_MODELS_DIR
-#define VARDELIN_SAMPLE_MODELS_DIR "/usr/share/assimp/models"
-#endif
-
 namespace importfiles {
 
-// The path of a sample model, e.g. Sample("MD2/sydney.md2").
+// The path of a sample model, e.g. Sample("MD2/sydney.md2"); a test that
+// reads one skips when they are not installed.
 inline std::string Sample(const std::string& relative)
 {
-    return std::string(VARDELIN_SAMPLE_MODELS_DIR) + "/" + relative;
+    return samplemodels::Path(relative);
 }
 
 // Little-endian writer for binary fixtures.

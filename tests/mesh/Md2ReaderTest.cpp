@@ -202,7 +202,7 @@ TEST(Md2Reader, HeadersThatDoNotFitTheFileOrTheMeshFail)
     }
 }
 
-TEST(Md2Reader, TriangleIndicesOutsideTheirListsFail)
+TEST(Md2Reader, VertexIndicesOutsideTheListFail)
 {
     struct Case {
         std::array<std::int16_t, 6> triangle;
@@ -211,8 +211,6 @@ TEST(Md2Reader, TriangleIndicesOutsideTheirListsFail)
     const Case cases[] = {
         {{0, 1, 4, 0, 1, 2}, "triangle uses vertex 4 of 4"},
         {{-1, 1, 2, 0, 1, 2}, "triangle uses vertex -1 of 4"},
-        {{0, 1, 2, 0, 3, 2}, "triangle uses texture coordinate 3 of 3"},
-        {{0, 1, 2, 0, 1, -2}, "triangle uses texture coordinate -2 of 3"},
     };
     ScratchDirectory folder;
     for (const Case& c : cases) {
@@ -227,8 +225,45 @@ TEST(Md2Reader, TriangleIndicesOutsideTheirListsFail)
     }
 }
 
+TEST(Md2Reader, TextureIndicesOutsideTheListAreKeptForTheExporterToReplace)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::array<std::int16_t, 2>> texCoords;
+        std::array<std::int16_t, 3> corners;  // texture indices of the second triangle
+        std::array<int, 3> read;               // what the mesh holds for them
+    };
+    const Case cases[] = {
+        {"one past the last", {{0, 0}, {128, 0}, {64, 256}}, {0, 3, 2}, {0, 3, 2}},
+        {"negative", {{0, 0}, {128, 0}, {64, 256}}, {2, 1, -2}, {2, 1, -2}},
+        // No coordinates at all: the mesh's default texture triangle, as for
+        // any model read without them.
+        {"none in the file", {}, {0, 1, 2}, {0, 1, 2}},
+    };
+    ScratchDirectory folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Md2File file;
+        file.texCoords = c.texCoords;
+        file.triangles[1] = {0, 2, 3, c.corners[0], c.corners[1], c.corners[2]};
+        auto mesh = std::make_unique<ModelMesh>();
+        std::string reason;
+        ASSERT_EQ(ReadMd2Frame(*mesh, folder.Write("model.md2", file.Build().data), nullptr, &reason), 0) << reason;
+        ASSERT_EQ(mesh->triangleCount, 2);
+        EXPECT_EQ(mesh->texCoordCount, c.texCoords.empty() ? 3 : int(c.texCoords.size()));
+        const std::int32_t* f = mesh->faces + 4;
+        const std::int32_t* tf = mesh->texFaces + 4;
+        // Finalize may have reversed the winding; corners stay paired.
+        std::array<int, 3> read = f[1] == 0 ? std::array<int, 3>{tf[1], tf[2], tf[3]}
+                                            : std::array<int, 3>{tf[3], tf[2], tf[1]};
+        EXPECT_EQ(read, c.read);
+    }
+}
+
 TEST(Md2Reader, SampleModelListsAndReadsItsFrames)
 {
+    if (!samplemodels::Installed())
+        GTEST_SKIP() << samplemodels::MissingReason();
     const std::string path = Sample("MD2/sydney.md2");
     std::vector<std::string> names;
     ASSERT_EQ(ListMd2Frames(path, names), 198);

@@ -295,6 +295,8 @@ TEST(ModelImport, PlaceholderCubeIsTheListedCubeTurnedOutward)
 
 TEST(ModelImport, Md2FilesOfferTheirFramesForTheChoice)
 {
+    if (!samplemodels::Installed())
+        GTEST_SKIP() << samplemodels::MissingReason();
     const std::string path = Sample("MD2/sydney.md2");
     struct Case {
         std::optional<std::string> answer;
@@ -446,6 +448,8 @@ TEST(ModelImport, DirectXFilesBeyondTheCapacitiesFail)
 
 TEST(ModelImport, SampleFilesLoad)
 {
+    if (!samplemodels::Installed())
+        GTEST_SKIP() << samplemodels::MissingReason();
     struct Case {
         std::string file;
         int vertices;
@@ -474,6 +478,8 @@ TEST(ModelImport, SampleFilesLoad)
 
 TEST(ModelImport, DirectXSamplesFindTheirTexturesBesideTheFile)
 {
+    if (!samplemodels::Installed())
+        GTEST_SKIP() << samplemodels::MissingReason();
     // Three materials split the file's one mesh; each names its image by a
     // path of the machine that wrote it, and the image lies beside the file.
     Import cube;
@@ -496,6 +502,8 @@ TEST(ModelImport, DirectXSamplesFindTheirTexturesBesideTheFile)
 
 TEST(ModelImport, BrokenAndOversizedSampleFilesFailWithAReason)
 {
+    if (!samplemodels::Installed())
+        GTEST_SKIP() << samplemodels::MissingReason();
     std::vector<std::string> files{Sample("OBJ/WusonOBJ.obj"), Sample("X/Testwuson.X")};
     for (const auto& entry : std::filesystem::directory_iterator(Sample("invalid")))
         files.push_back(entry.path().string());

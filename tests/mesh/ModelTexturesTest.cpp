@@ -58,6 +58,8 @@ std::string WriteSkinnedModel(const ScratchDirectory& folder)
 
 TEST(ModelTextures, SampleModelsWearTheImagesBesideThem)
 {
+    if (!samplemodels::Installed())
+        GTEST_SKIP() << samplemodels::MissingReason();
     struct Case {
         const char* file;
         int width;

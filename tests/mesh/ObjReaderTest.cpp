@@ -72,7 +72,8 @@ TEST(ObjReader, LinesGiveVerticesTextureCoordinatesAndTriangles)
         "f 1 2 3 4\n"         // one triangle from the first three corners
         "f 7//2 5/1/1 6\n"    // no texture number after the first "/": -1
         "f -3 -2 -1\n"        // counted back from the last vertex read
-        "f 4/-1 2/+2 3\n");   // texture numbers are taken as they stand
+        "f -3/-3 -2/-2 -1/-1\n"  // texture numbers count back the same way
+        "f 4/-1 2/+2 3/-4\n");   // one before the first coordinate names none
     ASSERT_EQ(read.result, 0) << read.reason;
     const ModelMesh& mesh = *read.mesh;
 
@@ -84,20 +85,21 @@ TEST(ObjReader, LinesGiveVerticesTextureCoordinatesAndTriangles)
     EXPECT_EQ(mesh.texCoords[0].u, 0.25f);
     EXPECT_EQ(mesh.texCoords[0].v, 0.75f);
 
-    ASSERT_EQ(mesh.triangleCount, 6);
+    ASSERT_EQ(mesh.triangleCount, 7);
     ExpectTriangle(mesh, 0, {6, 0, 1}, {2, 0, 0});
     ExpectTriangle(mesh, 1, {0, 1, 2}, {0, 1, 2});
     ExpectTriangle(mesh, 2, {0, 1, 2}, {0, 0, 0});
     ExpectTriangle(mesh, 3, {6, 4, 5}, {-1, 0, 0});
     ExpectTriangle(mesh, 4, {4, 5, 6}, {0, 0, 0});
-    ExpectTriangle(mesh, 5, {3, 1, 2}, {-2, 1, 0});
-    EXPECT_EQ(mesh.faces[4 * 6], 0);
-    EXPECT_EQ(mesh.texFaces[4 * 6], 0);
+    ExpectTriangle(mesh, 5, {4, 5, 6}, {0, 1, 2});
+    ExpectTriangle(mesh, 6, {3, 1, 2}, {2, 1, -1});
+    EXPECT_EQ(mesh.faces[4 * 7], 0);
+    EXPECT_EQ(mesh.texFaces[4 * 7], 0);
 
     // Without a "g" line every triangle is in the group "default".
     ASSERT_EQ(mesh.groupCount, 1);
     EXPECT_EQ(mesh.groupNames[0], "default");
-    EXPECT_EQ(meshfixtures::Members(*mesh.groups[0]), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(meshfixtures::Members(*mesh.groups[0]), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
 }
 
 TEST(ObjReader, GroupLinesChooseTheGroupsOfTheFacesThatFollow)
@@ -193,6 +195,41 @@ TEST(ObjReader, BadFilesFailWithTheirReasonAndAnEmptyMesh)
     EXPECT_EQ(ReadObjFile(*mesh, "/nonexistent/model.obj", &reason), -1);
     EXPECT_EQ(reason.rfind("cannot open the file", 0), 0u) << reason;
     EXPECT_EQ(ReadObjFile(*mesh, "/nonexistent/model.obj"), -1);  // the reason is optional
+}
+
+TEST(ObjReader, UTF16TextIsRefusedAsSuch)
+{
+    // A tool that saves "Unicode" text writes two bytes a character, in
+    // either order, with or without a byte-order mark.
+    auto utf16 = [](const std::string& text, bool bigEndian, bool mark) {
+        std::string bytes;
+        auto put = [&](unsigned char c) {
+            bytes += bigEndian ? '\0' : char(c);
+            bytes += bigEndian ? char(c) : '\0';
+        };
+        if (mark)
+            bytes += bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+        for (char c : text)
+            put(static_cast<unsigned char>(c));
+        return bytes;
+    };
+    const std::string text = "v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\nf 1 2 3\r\n";
+    for (bool bigEndian : {false, true}) {
+        for (bool mark : {false, true}) {
+            SCOPED_TRACE(std::string(bigEndian ? "big" : "little") + (mark ? "-endian with a mark" : "-endian"));
+            Read read = ReadText(utf16(text, bigEndian, mark));
+            EXPECT_EQ(read.result, -1);
+            EXPECT_EQ(read.reason, "the file is UTF-16 text; save it as ASCII or UTF-8");
+            EXPECT_EQ(read.mesh->triangleCount, 0);
+        }
+    }
+    ASSERT_EQ(ReadText(text).result, 0);
+
+    // UTF-8 with its mark: the first line is read like the others.
+    Read marked = ReadText("\xEF\xBB\xBF" + text);
+    ASSERT_EQ(marked.result, 0) << marked.reason;
+    EXPECT_EQ(marked.mesh->vertexCount, 3);
+    EXPECT_EQ(marked.mesh->triangleCount, 1);
 }
 
 TEST(ObjReader, TheCapacitiesThemselvesFit)

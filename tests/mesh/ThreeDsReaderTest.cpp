@@ -235,6 +235,8 @@ TEST(ThreeDsReader, BrokenChunkTreesEndTheWalkOrFail)
 
 TEST(ThreeDsReader, SampleFilesGiveOneGroupPerObject)
 {
+    if (!samplemodels::Installed())
+        GTEST_SKIP() << samplemodels::MissingReason();
     auto mesh = std::make_unique<ModelMesh>();
     std::string reason;
     ASSERT_EQ(Read3dsFile(*mesh, Sample("3DS/test1.3ds"), &reason), 0) << reason;

@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <filesystem>
+#include <string>
 
 #include "MocapFixtures.h"
+#include "SampleModels.h"
 #include "ScratchFiles.h"
 #include "ScriptedFrameHost.h"
 #include "SkeletonScene.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-const char* const kCapture = "/usr/share/assimp/models/BVH/01_01.bvh";
+const std::string kCapture = samplemodels::Path("BVH/01_01.bvh");
 
 // Each bone of ours that follows the capture, and the segment it follows.
 struct Counterpart {
@@ -44,8 +45,8 @@ class CaptureFile : public SkeletonScene {
 protected:
     void SetUp() override
     {
-        if (!std::filesystem::exists(kCapture))
-            GTEST_SKIP() << kCapture << " is missing (Debian package assimp-testmodels)";
+        if (!samplemodels::Installed())
+            GTEST_SKIP() << samplemodels::MissingReason();
         SkeletonScene::SetUp();
         options.input = kCapture;
         options.output = scratch.File("capture.spz");

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "HumanoidFamily.h"
+#include "SampleModels.h"
 #include "mesh/MeshReaders.h"
 #include "rigging/SkeletonFit.h"
 #include "rigging/VoxelSolid.h"
@@ -183,7 +184,7 @@ namespace {
 TriangleSoup Md2Frame(const std::string& file, const std::string& frame)
 {
     auto mesh = std::make_unique<ModelMesh>();
-    const std::string path = std::string(VARDELIN_SAMPLE_MODELS_DIR) + "/MD2/" + file;
+    const std::string path = samplemodels::Path("MD2/" + file);
     EXPECT_EQ(ReadMd2Frame(*mesh, path, &frame), 0) << path;
     return SoupOf(*mesh);
 }
@@ -196,6 +197,8 @@ TriangleSoup Md2Frame(const std::string& file, const std::string& frame)
 // inside the body.
 TEST(SkeletonFit, FitsRealCharactersInsideTheirBodies)
 {
+    if (!samplemodels::Installed())
+        GTEST_SKIP() << samplemodels::MissingReason();
     struct Case {
         const char* file;
         const char* frame;

@@ -119,6 +119,26 @@ TEST_F(BodyParts, AnUnboundSeamTriangleHangsOnTheBoneHoldingTwoOfItsCorners)
     ExpectGeneratedAsImported(1e-4);
 }
 
+TEST_F(BodyParts, AnUnboundTriangleWithOneCornerOnEachOfThreePartsIsAProblem)
+{
+    // Thigh and calf hold the whole strip and a foot triangle hangs off the
+    // calf's last station. The loose triangle touches each of the three parts
+    // at one corner only, so no part holds two of its corners.
+    BindQuads(1, 0, 4);
+    BindQuads(2, 4, 4);
+    int toe = AddVertex(Mesh(), (Vec3d(Mesh().vertices[R(kQuads)]) + Vec3d(3, 0, 0)).ToFloat());
+    int heel = AddVertex(Mesh(), (Vec3d(Mesh().vertices[R(kQuads)]) + Vec3d(0, 3, 0)).ToFloat());
+    int foot = AddTriangle(Mesh(), R(kQuads), toe, heel);
+    model->bones[3].boundTriangles.SetRange(foot, 1);
+    int loose = AddTriangle(Mesh(), L(0), L(kQuads), toe);
+    Import();
+
+    TriangleSet problem;
+    EXPECT_FALSE(model->GenerateBodyParts(problem));
+    EXPECT_EQ(problem.Count(), 1);
+    EXPECT_TRUE(problem.Test(loose));
+}
+
 TEST_F(BodyParts, APoseMovesEveryPartRigidlyWithItsBone)
 {
     BindQuads(1, 0, 4);
@@ -165,6 +185,36 @@ TEST_F(BodyParts, APoseMovesEveryPartRigidlyWithItsBone)
     model->ApplyPose(pose);
     EXPECT_NE(generated.vertices[R(kQuads)], before);
     EXPECT_EQ(model->generatedModel.Shape(), shown);
+}
+
+// Built again in the pose the parts were made in (the export's way), a part
+// of unchanged vertices stays without a question; a part whose vertices
+// changed, or any part of a mesh that moved, is asked about.
+TEST_F(BodyParts, RebuildingInTheBuiltPoseAsksOnlyAboutPartsThatWouldChange)
+{
+    BindQuads(1, 0, 4);
+    BindQuads(2, 4, 4);
+    Import();
+    TriangleSet problem;
+    ASSERT_TRUE(model->GenerateBodyParts(problem));
+    const std::vector<Vector3> generated(model->generatedModel.mesh.vertices,
+                                         model->generatedModel.mesh.vertices + model->generatedModel.mesh.vertexCount);
+
+    ASSERT_TRUE(model->GenerateBodyParts(problem, /*inBuiltPose=*/true));
+    EXPECT_TRUE(owner.questions.empty());
+    EXPECT_TRUE(std::equal(generated.begin(), generated.end(), model->generatedModel.mesh.vertices));
+
+    model->bones[2].boundTriangles.ClearRange(0, 2 * kQuads);
+    BindQuads(2, 4, 3);
+    BindQuads(1, 7, 1);
+    ASSERT_TRUE(model->GenerateBodyParts(problem, true));
+    EXPECT_EQ(owner.questions, (std::vector<std::string>{"OK to overwrite 'left thigh'?",
+                                                         "OK to overwrite 'left calf'?"}));
+
+    owner.questions.clear();
+    model->importedModel.Shape()->SetPosition(model->sceneFrame, Vector3{0, 0, 1});
+    ASSERT_TRUE(model->GenerateBodyParts(problem, true));
+    EXPECT_EQ(owner.questions.size(), 2u);
 }
 
 TEST_F(BodyParts, AKeptPartPosesOnlyTheVerticesItWasBuiltFrom)

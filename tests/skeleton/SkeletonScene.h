@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "SkeletonInScene.h"
 #include "kit/C3dScene.h"
 #include "skeleton/ElementTextures.h"
 #include "skeleton/SkeletonModel.h"
@@ -50,7 +51,7 @@ struct BuiltSkeleton {
         model->owner = &owner;
         model->SetReferenceFrame(&scene);
         model->BuildSkeleton();
-        model->HangShapes(scene);
+        HangSkeleton(*model, scene);
     }
 };
 
@@ -64,7 +65,7 @@ protected:
         model->owner = &owner;
         model->SetReferenceFrame(&scene);
         model->BuildSkeleton();
-        model->HangShapes(scene);
+        HangSkeleton(*model, scene);
     }
 
     Vec3d JointAt(int j) const { return model->joints[j].Shape()->GetPosition(&scene); }

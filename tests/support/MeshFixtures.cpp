@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -165,6 +166,17 @@ std::unique_ptr<ModelMesh> MakeClosedSphere(bool scrambleWinding)
                 m.FlipTriangle(t);
         }
     }
+    return mesh;
+}
+
+std::unique_ptr<ModelMesh> MakeUnreachableMesh(bool onALine)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    auto mesh = std::make_unique<ModelMesh>();
+    for (int v = 0; v < MaxMeshVertices; ++v)
+        AddVertex(*mesh, onALine ? Vector3{float(v), 2.0f * v, 0.5f} : Vector3{v % 3 ? 1.0f : inf, float(v), 2.0f});
+    for (int t = 0; t < MaxMeshTriangles; ++t)
+        AddTriangle(*mesh, t, (7 * t + 1) % MaxMeshVertices, (13 * t + 2) % MaxMeshVertices);
     return mesh;
 }
 

@@ -50,6 +50,11 @@ std::unique_ptr<ModelMesh> MakeCornerTouchingBoxes();
 // 1026 vertices, exactly 2048 triangles, wound outward unless scrambled.
 std::unique_ptr<ModelMesh> MakeClosedSphere(bool scrambleWinding);
 
+// A full mesh (2048 vertices, 2048 triangles) that no ray from the viewpoints
+// can reach: every triangle has a corner at infinity or, with `onALine`, all
+// its corners lie on one line. Triangle t is (t, 7t + 1, 13t + 2) modulo 2048.
+std::unique_ptr<ModelMesh> MakeUnreachableMesh(bool onALine);
+
 // (b - a) x (c - a) of triangle t, and its centroid.
 Vec3d TriangleNormal(const ModelMesh& mesh, int t);
 Vec3d TriangleCentroid(const ModelMesh& mesh, int t);
