@@ -21,15 +21,21 @@ FileWriteStatus Fail(std::string* error, FileWriteStatus status, const std::stri
     return status;
 }
 
-// Creates a new, empty file under a temporary name beside `target`.
-int CreateTemporaryBeside(const std::string& target, std::string& temporary, int& code)
+// Creates a new, empty file under a temporary name beside `target`. The name
+// is on the signal handlers' list before the file exists, so that a signal at
+// any moment leaves nothing behind (the name holds this process's id: a file
+// of that name that is in the way is a dead process's leftover).
+int CreateTemporaryBeside(const std::string& target, std::string& temporary, int& ticket, int& code)
 {
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = TemporaryNameBeside(target);
+        ticket = RememberTemporary(temporary);
         int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0)
             return fd;
         code = errno;
+        ForgetTemporary(ticket);
+        ticket = -1;
         if (code != EEXIST && code != EINTR)
             return -1;
     }
@@ -50,10 +56,9 @@ FileWriteStatus ReplacingFile::Open(const std::string& path, std::string* error)
     RemoveStaleTemporaries(target_);
 
     int code = 0;
-    int fd = CreateTemporaryBeside(target_, temporary_, code);
+    int fd = CreateTemporaryBeside(target_, temporary_, ticket_, code);
     if (fd < 0)
         return Fail(error, FileWriteStatus::CannotCreate, "create temporary file", code);
-    ticket_ = RememberTemporary(temporary_);
 
     // A replaced file keeps its permissions (and, where allowed, its owner).
     struct stat old {};
