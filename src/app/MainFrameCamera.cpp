@@ -21,8 +21,8 @@ void IncludeShape(const C3dShape* shape, Vec3d& low, Vec3d& high, bool& any)
             low = high = p;
             any = true;
         }
-        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+        low = MinOf(low, p);
+        high = MaxOf(high, p);
     }
 }
 

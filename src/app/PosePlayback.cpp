@@ -3,24 +3,23 @@
 bool PosePlayback::Open(const std::string& path, std::string* reason)
 {
     End();
-    PoseFileReader reader;
-    if (!reader.Open(path, reason))
+    // Read into a reader of its own: a file that fails leaves the one playing.
+    auto reader = std::make_unique<PoseFileReader>();
+    if (!reader->Open(path, reason))
         return false;
     std::vector<std::string> names;
-    names.reserve(reader.Count());
+    names.reserve(reader->Count());
     PoseRecord pose;
-    for (int k = 0; k < reader.Count(); ++k) {
-        if (!reader.Read(k, pose)) {
+    for (int k = 0; k < reader->Count(); ++k) {
+        if (!reader->Read(k, pose)) {
             if (reason)
-                *reason = "pose " + std::to_string(k + 1) + " of " + std::to_string(reader.Count()) +
+                *reason = "pose " + std::to_string(k + 1) + " of " + std::to_string(reader->Count()) +
                           " could not be read";
             return false;
         }
         names.push_back(pose.Name());
     }
-    reader_.Close();
-    if (!reader_.Open(path, reason))
-        return false;
+    reader_ = std::move(reader);
     path_ = path;
     names_ = std::move(names);
     return true;
@@ -45,7 +44,7 @@ bool PosePlayback::Show(int index)
         return false;
     Begin();
     PoseRecord pose;
-    if (!reader_.Read(index, pose))
+    if (!reader_ || !reader_->Read(index, pose))
         return false;
     model_.ApplyPose(pose);
     return true;

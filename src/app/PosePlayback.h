@@ -4,6 +4,7 @@
 // posing), and gives back afterwards the pose, the bone lengths and the view
 // of the model that were on show before.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ public:
 
 private:
     SkeletonModel& model_;
-    PoseFileReader reader_;
+    std::unique_ptr<PoseFileReader> reader_;  // of the file playing, or none
     std::string path_;
     std::vector<std::string> names_;
     bool running_ = false;

@@ -3,6 +3,7 @@
 // three single-precision floats. Arithmetic is done in double precision on
 // Vec3d and rounded back to float only where a Vector3 is stored.
 
+#include <algorithm>
 #include <cmath>
 
 struct Vector3 {
@@ -49,6 +50,18 @@ constexpr double Dot(const Vec3d& a, const Vec3d& b)
 constexpr Vec3d Cross(const Vec3d& a, const Vec3d& b)
 {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// The smaller and the larger of each coordinate: the corners of a box grown
+// by a point.
+inline Vec3d MinOf(const Vec3d& a, const Vec3d& b)
+{
+    return {std::min(a.x, b.x), std::min(a.y, b.y), std::min(a.z, b.z)};
+}
+
+inline Vec3d MaxOf(const Vec3d& a, const Vec3d& b)
+{
+    return {std::max(a.x, b.x), std::max(a.y, b.y), std::max(a.z, b.z)};
 }
 
 inline double Length(const Vec3d& v)

@@ -35,8 +35,8 @@ bool TriangleSoup::Bounds(Vec3d& low, Vec3d& high) const
                 any = true;
                 continue;
             }
-            low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
-            high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+            low = MinOf(low, p);
+            high = MaxOf(high, p);
         }
     }
     return any;

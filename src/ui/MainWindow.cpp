@@ -168,7 +168,6 @@ bool MainWindow::Create()
     if (frame_->OnCreate() != 0)
         return false;
     BuildAnimationPanel();
-    OpenPlaybackFile(frame_->startupDirectory + "mocap.spz", /*quiet=*/true);
     animationDock_->setVisible(settings_.value("Panels/Animation", false).toBool());
     InstallDevices();
     // Each time step draws only what changed.

@@ -60,7 +60,7 @@ public:
     void RefreshCommandStates();
     void RunCommand(int id);
 
-    // The Animation panel and the pose file it plays (at first "mocap.spz"
+    // The Animation panel and the pose file it plays (when it first shows, "mocap.spz"
     // from the start-up directory, the file the export uses).
     AnimationPanel* Animation() const { return animation_; }
     QDockWidget* AnimationDock() const { return animationDock_; }

@@ -23,7 +23,13 @@ void MainWindow::BuildAnimationPanel()
     animationDock_->setWidget(animation_);
     addDockWidget(Qt::RightDockWidgetArea, animationDock_);
     animationDock_->hide();
-    connect(animationDock_, &QDockWidget::visibilityChanged, this, [this] { RefreshCommandStates(); });
+    connect(animationDock_, &QDockWidget::visibilityChanged, this, [this](bool visible) {
+        // The export's pose file is read when the panel first shows, not at
+        // start-up; one that was missing then is looked for again.
+        if (visible && playback_->Path().empty())
+            OpenPlaybackFile(frame_->startupDirectory + "mocap.spz", /*quiet=*/true);
+        RefreshCommandStates();
+    });
 
     connect(animation_, &AnimationPanel::runStarted, this, [this] { playback_->Begin(); });
     connect(animation_, &AnimationPanel::frameChosen, this, &MainWindow::ShowPlaybackFrame);
