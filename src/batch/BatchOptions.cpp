@@ -128,7 +128,7 @@ std::string MisplacedModifier(const std::string& arg)
         return "--pose belongs right after --load-pose FILE or --save-pose FILE";
     if (arg == "--poses" || arg == "--quick" || arg == "--invert-u" || arg == "--invert-v")
         return arg + " belongs right after --export OUT.fm";
-    for (const char* option : {"--step", "--range", "--prefix", "--map", "--root", "--scale", "--append"})
+    for (const char* option : {"--step", "--range", "--prefix", "--map", "--root", "--scale", "--rest-frame", "--append"})
         if (arg == option)
             return arg + " belongs right after --convert-bvh IN.bvh OUT.spz";
     return {};
@@ -393,7 +393,8 @@ Operations
       $ vardelin-batch --startup-dir anims --open a.obj --select-all \
                        --guess-bindings --export a.fm --quick --invert-u
   --convert-bvh IN.bvh OUT.spz [--step N] [--range A-B] [--prefix P]
-                [--map FILE] [--root follow|start|in-place] [--scale S] [--append]
+                [--map FILE] [--root in-place|follow|start] [--scale S] [--rest-frame N]
+                [--append]
       Converts a BVH motion capture into a pose file, as bvh2spz does (see
       bvh2spz --help for the options), so that a later --export can use it.
       $ vardelin-batch --open samples/humanoid.obj --select-all \

@@ -31,11 +31,15 @@ const char* const kHelp =
     "\n"
     "Each converted frame becomes one pose, named prefix + number (walk1, walk2, ...),\n"
     "in frame order. The capture is retargeted onto the fixed skeleton by directions:\n"
-    "every bone with a counterpart in the capture points where that segment points and\n"
-    "keeps its own length; weapons, bow, armor and stored items keep their rest\n"
-    "orientation relative to their parent bone. The root follows the capture's root,\n"
-    "scaled by the ratio of the hip heights, with the capture's floor on the plane of\n"
-    "the skeleton's ankles at rest.\n"
+    "thighs, calves, arms and hands point where the capture's limbs point and keep\n"
+    "their own lengths; pelvis, spine, chest, neck and head turn as the capture's joints\n"
+    "turn away from their rest; feet point where the capture's feet point, levelled\n"
+    "so that a foot standing flat in the capture stands flat; weapons, bow, armor and\n"
+    "stored items keep their rest orientation relative to their parent bone. The\n"
+    "root's height is the capture's, scaled by the ratio of the hip heights, over the\n"
+    "capture's own floor (the lowest its ankles get); where the capture has a foot,\n"
+    "hand or knee on its floor, the root is raised or lowered, and a leg or arm bent,\n"
+    "so that ours rests on the skeleton's floor, and nothing goes through it.\n"
     "\n"
     "options:\n"
     "  --step N          convert every Nth frame of the range (default 1; captures are\n"
@@ -47,10 +51,13 @@ const char* const kHelp =
     "  --map FILE        joint map to use instead of the built-in one\n"
     "  --print-map STYLE print the built-in map \"cmu\" or \"classic\" and stop; a good\n"
     "                    start for a map file of one's own\n"
-    "  --root MODE       follow: the root goes where the capture's goes (default);\n"
-    "                    start: the same, moved so that the first pose stands over the\n"
-    "                    origin; in-place: over the origin in every pose, only the\n"
-    "                    height follows\n"
+    "  --root MODE       in-place: over the origin in every pose, only the height\n"
+    "                    follows (default: the game moves its characters itself and\n"
+    "                    loops their animations); follow: the root goes where the\n"
+    "                    capture's goes; start: the same, moved so that the first pose\n"
+    "                    stands over the origin\n"
+    "  --rest-frame N    take frame N (counted from 1, a T-pose) as the capture's rest\n"
+    "                    instead of its hierarchy with every channel at zero\n"
     "  --scale S         scale of the root's motion (default: our hip height divided\n"
     "                    by the capture's)\n"
     "  --append          add the poses to the existing out.spz: a pose replaces a\n"
@@ -248,6 +255,14 @@ bool Convert(const BvhConversionOptions& options, BvhConversionReport& report, s
     retarget.root = options.root;
     retarget.startFrame = first - 1;
     retarget.scale = options.scale;
+    retarget.firstFrame = first - 1;
+    retarget.lastFrame = last - 1;
+    retarget.frameStep = options.step;
+    if (options.restFrame > bvh.frameCount) {
+        error = "the rest frame is " + std::to_string(options.restFrame) + ", but " + frames;
+        return false;
+    }
+    retarget.restFrame = options.restFrame - 1;
     Retargeter retargeter;
     if (!retargeter.Prepare(bvh, map, retarget, error)) {
         error = options.input + ": " + error;
@@ -366,7 +381,7 @@ int TakeBvhConversionOption(const std::vector<std::string>& args, std::size_t at
         options.append = true;
         return 1;
     }
-    static const char* const kValued[] = {"--step", "--range", "--prefix", "--map", "--root", "--scale"};
+    static const char* const kValued[] = {"--step", "--range", "--prefix", "--map", "--root", "--scale", "--rest-frame"};
     bool valued = false;
     for (const char* name : kValued)
         valued = valued || option == name;
@@ -395,6 +410,9 @@ int TakeBvhConversionOption(const std::vector<std::string>& args, std::size_t at
         if (value.empty() || static_cast<int>(value.size()) >= kMaxNameLength || HasControlCharacter(value))
             return fail("a name prefix of 1 to 14 printable characters");
         options.prefix = value;
+    } else if (option == "--rest-frame") {
+        if (!ParseInt(value, options.restFrame) || options.restFrame < 1)
+            return fail("a frame number counted from 1");
     } else if (option == "--map") {
         if (value.empty())
             return fail("a joint map file");

@@ -17,7 +17,8 @@ struct BvhConversionOptions {
     int last = 0;        // last frame of the range, counted from 1; 0: the file's last
     std::string prefix;  // of the pose names; empty: from the input's file name
     std::string mapPath; // joint map file; empty: the built-in map the joint names fit
-    RootMotion root = RootMotion::Follow;
+    RootMotion root = RootMotion::InPlace;
+    int restFrame = 0;   // the capture's rest, counted from 1; 0: its hierarchy
     double scale = 0.0;  // of the root's motion; 0: from the hip heights
     bool append = false; // add to the records of an existing output file
 };
@@ -61,9 +62,10 @@ std::string DescribeBvhConversion(const BvhConversionOptions& options, const Bvh
 std::string DefaultPosePrefix(const std::string& input, int poseCount);
 
 // One conversion option at args[at]: --step N, --range A-B, --prefix TEXT,
-// --map FILE, --root follow|start|in-place, --scale S or --append (values also
-// as --step=N). Returns how many arguments it took, 0 when args[at] is not one
-// of them, or -1 with `error` set when its value is missing or wrong.
+// --map FILE, --root in-place|follow|start, --scale S, --rest-frame N or
+// --append (values also as --step=N). Returns how many arguments it took, 0
+// when args[at] is not one of them, or -1 with `error` set when its value is
+// missing or wrong.
 int TakeBvhConversionOption(const std::vector<std::string>& args, std::size_t at, BvhConversionOptions& options,
                             std::string& error);
 

@@ -3,94 +3,40 @@
 #include "mocap/Retarget.h"
 
 #include <cmath>
-#include <memory>
 
+#include "mocap/RetargetGeometry.h"
 #include "skeleton/SkeletonModel.h"
 
 namespace {
 
-// A segment shorter than this has no direction.
-constexpr double kShortest = 1e-9;
 // Root scales outside this range come from a broken skeleton, not a capture.
 constexpr double kSmallestScale = 1e-6;
 constexpr double kLargestScale = 1e6;
 
-const Vec3d kAxisX(1, 0, 0), kAxisY(0, 1, 0);
 
-C3dMatrix FromColumns(const Vec3d& x, const Vec3d& y, const Vec3d& z)
+// Thighs, calves, upper and lower arms and hands: bones that point where
+// their capture segments point.
+bool IsLimb(int bone)
 {
-    C3dMatrix m;
-    const Vec3d* columns[3] = {&x, &y, &z};
-    for (int k = 0; k < 3; ++k) {
-        m.m[0][k] = columns[k]->x;
-        m.m[1][k] = columns[k]->y;
-        m.m[2][k] = columns[k]->z;
+    switch (bone) {
+    case 1: case 2: case 5: case 6:                 // thighs and calves
+    case 11: case 12: case 13: case 14:             // left arm and hand
+    case 17: case 18: case 19: case 20: return true;  // right arm and hand
+    default: return false;
     }
-    return m;
-}
-
-// The frame of a bone pointing along `direction` with `up` perpendicular.
-C3dMatrix BoneFrame(const Vec3d& direction, const Vec3d& up)
-{
-    return FromColumns(direction, up, Cross(direction, up));
-}
-
-// The smallest rotation taking unit vector a onto unit vector b; a half turn
-// about `fallbackAxis` (a unit vector perpendicular to a) when they are
-// opposite.
-C3dMatrix RotationBetween(const Vec3d& a, const Vec3d& b, const Vec3d& fallbackAxis)
-{
-    const Vec3d v = Cross(a, b);
-    const double c = Dot(a, b);
-    C3dMatrix r;
-    if (c < -1.0 + 1e-12) {
-        const Vec3d& n = fallbackAxis;
-        const double axis[3] = {n.x, n.y, n.z};
-        for (int i = 0; i < 3; ++i)
-            for (int k = 0; k < 3; ++k)
-                r.m[i][k] = 2.0 * axis[i] * axis[k] - (i == k ? 1.0 : 0.0);
-        return r;
-    }
-    // Rodrigues: I + [v]x + [v]x^2 / (1 + c).
-    const double cross[3][3] = {{0, -v.z, v.y}, {v.z, 0, -v.x}, {-v.y, v.x, 0}};
-    const double f = 1.0 / (1.0 + c);
-    for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k) {
-            double square = 0.0;
-            for (int n = 0; n < 3; ++n)
-                square += cross[i][n] * cross[n][k];
-            r.m[i][k] = (i == k ? 1.0 : 0.0) + cross[i][k] + square * f;
-        }
-    return r;
-}
-
-// Any unit vector perpendicular to unit vector d.
-Vec3d AnyPerpendicular(const Vec3d& d)
-{
-    const Vec3d other = std::fabs(d.x) < 0.9 ? kAxisX : Vec3d(0, 0, 1);
-    return Normalize(Cross(d, other));
-}
-
-// `up` made perpendicular to unit vector d and unit length; zero when it is
-// (nearly) parallel to d.
-Vec3d PerpendicularPart(const Vec3d& up, const Vec3d& d)
-{
-    const Vec3d u = up - d * Dot(up, d);
-    return Length(u) < 1e-6 ? Vec3d() : Normalize(u);
 }
 
 RestSkeleton ComputeRestSkeleton()
 {
     // The model's own geometry with no pose recorded: joints from the table
     // offsets, up vectors as the skeleton is first built.
-    auto model = std::make_unique<SkeletonModel>();
     RestSkeleton rest;
     for (int j = 0; j < kJointCount; ++j)
-        rest.joints[j] = model->DefaultJointPosition(j);
+        rest.joints[j] = SkeletonModel::TableJointPosition(j);
     for (int b = 0; b < kBoneCount; ++b) {
         const Vec3d d = Normalize(rest.joints[BoneJointTable[b][1]] - rest.joints[BoneJointTable[b][0]]);
         rest.direction[b] = d;
-        Vec3d up = PerpendicularPart(model->BoneUp(b), d);
+        Vec3d up = PerpendicularPart(SkeletonModel::TableBoneUp(b), d);
         rest.up[b] = Length(up) > 0.0 ? up : AnyPerpendicular(d);
     }
     return rest;
@@ -138,14 +84,28 @@ bool Retargeter::Prepare(const BvhFile& bvh, const JointMap& map, const Retarget
         error = "the file has no frames";
         return false;
     }
-    if (options.root == RootMotion::Start && (options.startFrame < 0 || options.startFrame >= bvh.frameCount)) {
+    auto isFrame = [&bvh](int f) { return f >= 0 && f < bvh.frameCount; };
+    if (options.root == RootMotion::Start && !isFrame(options.startFrame)) {
         error = "the start frame is not a frame of the file";
+        return false;
+    }
+    if (options.restFrame != -1 && !isFrame(options.restFrame)) {
+        error = "the rest frame is not a frame of the file";
+        return false;
+    }
+    const int last = options.lastFrame == -1 ? bvh.frameCount - 1 : options.lastFrame;
+    if (!isFrame(options.firstFrame) || !isFrame(last) || options.firstFrame > last || options.frameStep < 1) {
+        error = "the frames to retarget are not frames of the file";
         return false;
     }
     bvh_ = &bvh;
     map_ = map;
     options_ = options;
-    BvhRestPose(bvh, rest_);
+    lastFrame_ = last;
+    if (options.restFrame >= 0)
+        BvhFramePose(bvh, options.restFrame, rest_);
+    else
+        BvhRestPose(bvh, rest_);
 
     const RestSkeleton& ours = OurRestSkeleton();
     for (int b = 0; b < kBoneCount; ++b) {
@@ -158,18 +118,25 @@ bool Retargeter::Prepare(const BvhFile& bvh, const JointMap& map, const Retarget
         const Vec3d restSegment = PoseFromBvh(rest_.positions[end] - rest_.positions[start]);
         if (Length(restSegment) < kShortest)
             continue;
-        segment_[b].start = start;
-        segment_[b].end = end;
+        Segment& segment = segment_[b];
+        segment.start = start;
+        segment.end = end;
+        segment.turns = !IsLimb(b) && b != kFootBones[0] && b != kFootBones[1];
+        // The joint that swings the segment's end: a limb's up vector turns
+        // with it, a body bone turns with it.
         const int parent = bvh.joints[end].parent;
-        segment_[b].carrier = parent >= 0 ? parent : end;
-        segment_[b].align = RotationBetween(ours.direction[b], Normalize(restSegment), ours.up[b]);
+        segment.carrier = parent >= 0 ? parent : end;
+        segment.align = RotationBetween(ours.direction[b], Normalize(restSegment), ours.up[b]);
+        segment.carrierRest = rest_.rotations[segment.carrier].Transposed();
     }
 
-    floor_ = 0.5 * (ours.joints[3].z + ours.joints[7].z);
+    ourFloor_ = 0.5 * (ours.joints[3].z + ours.joints[7].z);
+    floor_ = ourFloor_;
     if (!FindScale(error)) {
         bvh_ = nullptr;
         return false;
     }
+    FindFloorAndContacts();
     startOffset_ = Vec3d();
     if (options.root == RootMotion::Start) {
         BvhFramePose(bvh, options.startFrame, frame_);
@@ -240,21 +207,53 @@ bool Retargeter::Retarget(int f, RetargetedPose& pose)
 {
     if (!bvh_ || !BvhFramePose(*bvh_, f, frame_))
         return false;
-    const RestSkeleton& ours = OurRestSkeleton();
-
     Vec3d root = RootPosition(frame_);
+    root.z += HeightCorrection(f);
     if (options_.root == RootMotion::Start)
         root -= startOffset_;
     else if (options_.root == RootMotion::InPlace)
         root = Vec3d(0.0, 0.0, root.z);
+    PlaceBones(root, pose, true);
+    return true;
+}
+
+void Retargeter::PlaceBones(const Vec3d& root, RetargetedPose& pose, bool forRecord) const
+{
+    const RestSkeleton& ours = OurRestSkeleton();
     pose.joints[0] = root;
+
+    // Where each following bone points: along its segment, or its rest
+    // direction turned with its carrier. Neither depends on the bones above,
+    // so a limb can be bent to the floor before it is placed.
+    Vec3d following[kBoneCount];
+    C3dMatrix turn[kBoneCount];
+    for (int b = 0; b < kBoneCount; ++b) {
+        const Segment& segment = segment_[b];
+        pose.bent[b] = false;
+        if (segment.start < 0)
+            continue;
+        turn[b] = PoseFromBvh(frame_.rotations[segment.carrier] * segment.carrierRest);
+        if (segment.turns) {
+            following[b] = turn[b] * ours.direction[b];
+        } else {
+            const Vec3d along = PoseFromBvh(frame_.positions[segment.end] - frame_.positions[segment.start]);
+            if (Length(along) >= kShortest)
+                following[b] = Raised(Normalize(along), segment.raise);
+        }
+    }
 
     // Each bone's frame as its angles realise it, for the bones hanging below.
     C3dMatrix realised[kBoneCount];
-    const C3dMatrix rootTurn = PoseFromBvh(frame_.rotations[map_.source[0]]);
+    const int rootJoint = map_.source[0];
+    const C3dMatrix rootTurn = PoseFromBvh(frame_.rotations[rootJoint] * rest_.rotations[rootJoint].Transposed());
     for (int b : HierarchyBoneOrder().bones) {
         const int start = BoneJointTable[b][0], end = BoneJointTable[b][1];
         const int parent = JointInboundBone(start);
+
+        if (forRecord)
+            for (const Limb& limb : kLimbs)
+                if (limb.upper == b)
+                    KeepLimbOnFloor(limb, pose.joints[start], following, pose.bent);
 
         // Rest orientation relative to the parent bone (or the root's joint).
         const C3dMatrix carried = parent == kNoBone
@@ -262,31 +261,32 @@ bool Retargeter::Retarget(int f, RetargetedPose& pose)
                                       : (realised[parent] * restFrame_[parent].Transposed()) * restFrame_[b];
         Vec3d direction = carried * kAxisX;
         Vec3d up = carried * kAxisY;
-
         const Segment& segment = segment_[b];
-        if (segment.start >= 0) {
-            const Vec3d along = PoseFromBvh(frame_.positions[segment.end] - frame_.positions[segment.start]);
-            if (Length(along) >= kShortest) {
-                direction = Normalize(along);
-                const C3dMatrix turn = PoseFromBvh(frame_.rotations[segment.carrier]);
-                up = PerpendicularPart(turn * (segment.align * ours.up[b]), direction);
-                if (Length(up) == 0.0)
-                    up = PerpendicularPart(carried * kAxisY, direction);
-                if (Length(up) == 0.0)
-                    up = AnyPerpendicular(direction);
-            }
+        if (segment.turns) {
+            direction = following[b];
+            up = turn[b] * ours.up[b];
+        } else if (Length(following[b]) > 0.0) {
+            direction = following[b];
+            up = PerpendicularPart(turn[b] * (segment.align * ours.up[b]), direction);
+            if (Length(up) == 0.0)
+                up = PerpendicularPart(carried * kAxisY, direction);
+            if (Length(up) == 0.0)
+                up = AnyPerpendicular(direction);
         }
 
         const double length = DefaultBoneLengths[b];
-        const BoneAngles found = BoneAnglesFromVectors(direction * length, up);
-        const Vec3d angles(found.ax, found.ay, found.az);
-        realised[b] = PoseRotation(angles);
-        pose.angles[b] = angles;
+        if (forRecord) {
+            const BoneAngles found = BoneAnglesFromVectors(direction * length, up);
+            const Vec3d angles(found.ax, found.ay, found.az);
+            realised[b] = PoseRotation(angles);
+            pose.angles[b] = angles;
+        } else {
+            realised[b] = BoneFrame(direction, up);
+        }
         pose.direction[b] = realised[b] * kAxisX;
         pose.up[b] = realised[b] * kAxisY;
         pose.joints[end] = pose.joints[start] + pose.direction[b] * length;
     }
-    return true;
 }
 
 bool Retargeter::MakeRecord(int f, PoseRecord& record)

@@ -106,13 +106,17 @@ Vec3d FromTable(const Vector3& offset)
 
 }  // namespace
 
+Vector3 SkeletonModel::TableJointPosition(int j)
+{
+    if (j == 0)
+        return FromTable(DefaultJointOffsets[0]).ToFloat();
+    return (Vec3d(TableJointPosition(JointParents[j])) + FromTable(DefaultJointOffsets[j])).ToFloat();
+}
+
 Vector3 SkeletonModel::DefaultJointPosition(int j) const
 {
-    if (!poseValid) {
-        if (j == 0)
-            return FromTable(DefaultJointOffsets[0]).ToFloat();
-        return (Vec3d(DefaultJointPosition(JointParents[j])) + FromTable(DefaultJointOffsets[j])).ToFloat();
-    }
+    if (!poseValid)
+        return TableJointPosition(j);
     if (j == 0)
         return Origin(workPose.boneOrigins[8]).ToFloat();
     int b = JointInboundBone(j);
@@ -135,8 +139,11 @@ Vector3 SkeletonModel::PoseBoneUp(int b, const PoseRecord& pose) const
 
 Vector3 SkeletonModel::BoneUp(int b) const
 {
-    if (poseValid)
-        return PoseBoneUp(b, workPose);
+    return poseValid ? PoseBoneUp(b, workPose) : TableBoneUp(b);
+}
+
+Vector3 SkeletonModel::TableBoneUp(int b)
+{
     const Vector3& a = DefaultJointOffsets[BoneJointTable[b][0]];
     const Vector3& c = DefaultJointOffsets[BoneJointTable[b][1]];
     Vec3d d = Vec3d(c) - Vec3d(a);

@@ -87,6 +87,9 @@ public:
     static BoneEndResult BoneEnd(const Vec3d& start, const Vec3d& angles, double length);
     Vector3 PoseBoneUp(int b, const PoseRecord& pose) const;
     Vector3 BoneUp(int b) const;
+    // The same with no pose recorded: the skeleton as the tables build it.
+    static Vector3 TableJointPosition(int j);
+    static Vector3 TableBoneUp(int b);
 
     double BoneLength(int b) const;
     int InboundBoneOf(const Joint& joint) const { return JointInboundBone(joint.index); }

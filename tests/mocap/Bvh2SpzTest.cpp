@@ -69,13 +69,18 @@ protected:
         return names;
     }
 
-    // The record the retargeting makes of frame f (from 0) of the leg file.
-    PoseRecord Frame(int f)
+    // The record the retargeting makes of frame f (from 0) of the leg file,
+    // prepared for converting frames first, first + step, ... up to last.
+    PoseRecord Frame(int f, int first = 0, int last = 2, int step = 1)
     {
         BvhFile bvh = ParseOrFail(kLegBvh);
+        RetargetOptions options;
+        options.firstFrame = first;
+        options.lastFrame = last;
+        options.frameStep = step;
         Retargeter retargeter;
         std::string error;
-        EXPECT_TRUE(retargeter.Prepare(bvh, MapOrFail(kLegMap, bvh), {}, error)) << error;
+        EXPECT_TRUE(retargeter.Prepare(bvh, MapOrFail(kLegMap, bvh), options, error)) << error;
         PoseRecord record;
         retargeter.MakeRecord(f, record);
         return record;
@@ -110,6 +115,8 @@ TEST(Bvh2SpzOptions, EachOptionTakesItsValueOrSaysWhatIsWrong)
         {{"--prefix", "walk"}, 2, ""},
         {{"--map", "cmu.map"}, 2, ""},
         {{"--root", "in-place"}, 2, ""},
+        {{"--rest-frame", "1"}, 2, ""},
+        {{"--rest-frame", "0"}, -1, "--rest-frame takes a frame number counted from 1, not '0'"},
         {{"--scale", "0.5"}, 2, ""},
         {{"--append"}, 1, ""},
         {{"in.bvh"}, 0, ""},
@@ -140,14 +147,17 @@ TEST(Bvh2SpzOptions, EachOptionTakesItsValueOrSaysWhatIsWrong)
 
     BvhConversionOptions options;
     std::string error;
-    const std::vector<std::string> args = {"--range", "10-", "--root=start", "--scale", "2.5"};
+    EXPECT_EQ(options.root, RootMotion::InPlace);  // the default: animation cycles stay over the origin
+    const std::vector<std::string> args = {"--range", "10-", "--root=start", "--scale", "2.5", "--rest-frame=3"};
     TakeBvhConversionOption(args, 0, options, error);
     TakeBvhConversionOption(args, 2, options, error);
     TakeBvhConversionOption(args, 3, options, error);
+    TakeBvhConversionOption(args, 5, options, error);
     EXPECT_EQ(options.first, 10);
     EXPECT_EQ(options.last, 0);
     EXPECT_EQ(options.root, RootMotion::Start);
     EXPECT_EQ(options.scale, 2.5);
+    EXPECT_EQ(options.restFrame, 3);
 }
 
 TEST(Bvh2SpzOptions, TheDefaultPrefixLeavesRoomForTheNumbers)
@@ -187,11 +197,12 @@ TEST_F(Bvh2Spz, WritesOnePosePerConvertedFrameNamedInOrder)
     struct Case {
         std::vector<std::string> options;
         std::vector<int> frames;
+        int first, last, step;
     } cases[] = {
-        {{"--step", "2"}, {0, 2}},
-        {{"--range", "2-"}, {1, 2}},
-        {{"--range", "-2"}, {0, 1}},
-        {{"--range", "2-3", "--step", "5"}, {1}},
+        {{"--step", "2"}, {0, 2}, 0, 2, 2},
+        {{"--range", "2-"}, {1, 2}, 1, 2, 1},
+        {{"--range", "-2"}, {0, 1}, 0, 1, 1},
+        {{"--range", "2-3", "--step", "5"}, {1}, 1, 2, 5},
     };
     for (const Case& c : cases) {
         std::vector<std::string> args = c.options;
@@ -202,7 +213,7 @@ TEST_F(Bvh2Spz, WritesOnePosePerConvertedFrameNamedInOrder)
         ASSERT_EQ(picked.size(), c.frames.size()) << c.options[0];
         for (std::size_t k = 0; k < picked.size(); ++k) {
             EXPECT_EQ(picked[k].Name(), "hop" + std::to_string(k + 1));
-            EXPECT_TRUE(SamePose(picked[k], Frame(c.frames[k]))) << c.options[0] << " " << k;
+            EXPECT_TRUE(SamePose(picked[k], Frame(c.frames[k], c.first, c.last, c.step))) << c.options[0] << " " << k;
         }
     }
 }
@@ -257,6 +268,8 @@ TEST_F(Bvh2Spz, BadInputEndsWithStatusOneAndTheReason)
          "bvh2spz: the range ends at frame 4, but '" + bvhPath + "' has only 3 frames\n"},
         {{"--map", mapPath, "--range", "5-", bvhPath, spzPath},
          "bvh2spz: the range starts at frame 5, but '" + bvhPath + "' has only 3 frames\n"},
+        {{"--map", mapPath, "--rest-frame", "4", bvhPath, spzPath},
+         "bvh2spz: the rest frame is 4, but '" + bvhPath + "' has only 3 frames\n"},
         {{"--map", mapPath, bvhPath, noDir},
          "bvh2spz: can't write '" + noDir + "' (no file can be made in its directory)"},
     };

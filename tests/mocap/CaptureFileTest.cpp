@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -20,22 +21,18 @@ namespace {
 
 const std::string kCapture = samplemodels::Path("BVH/01_01.bvh");
 
-// Each bone of ours that follows the capture, and the segment it follows.
+// Our limbs and the CMU segments they point along.
 struct Counterpart {
     int bone;
     const char* from;
-    const char* to;  // a joint, or "" for the End Site below `from`
+    const char* to;
 };
 
-const Counterpart kCmuSegments[] = {
-    {0, "Hips", "LeftUpLeg"},       {1, "LeftUpLeg", "LeftLeg"},      {2, "LeftLeg", "LeftFoot"},
-    {3, "LeftFoot", "LeftToeBase"}, {4, "Hips", "RightUpLeg"},        {5, "RightUpLeg", "RightLeg"},
-    {6, "RightLeg", "RightFoot"},   {7, "RightFoot", "RightToeBase"}, {8, "Hips", "Spine"},
-    {9, "Spine", "Spine1"},         {10, "Spine1", "LeftArm"},        {11, "LeftArm", "LeftForeArm"},
-    {12, "LeftForeArm", "LeftHand"}, {13, "LeftHand", "LFingers"},    {14, "LeftHand", "LFingers"},
-    {16, "Spine1", "RightArm"},     {17, "RightArm", "RightForeArm"}, {18, "RightForeArm", "RightHand"},
-    {19, "RightHand", "RFingers"},  {20, "RightHand", "RFingers"},    {25, "Spine1", "Neck1"},
-    {26, "Neck1", "Head"},          {27, "Head", ""},
+const Counterpart kCmuLimbs[] = {
+    {1, "LeftUpLeg", "LeftLeg"},     {2, "LeftLeg", "LeftFoot"},       {5, "RightUpLeg", "RightLeg"},
+    {6, "RightLeg", "RightFoot"},    {11, "LeftArm", "LeftForeArm"},   {12, "LeftForeArm", "LeftHand"},
+    {13, "LeftHand", "LFingers"},    {14, "LeftHand", "LFingers"},     {17, "RightArm", "RightForeArm"},
+    {18, "RightForeArm", "RightHand"}, {19, "RightHand", "RFingers"},  {20, "RightHand", "RFingers"},
 };
 
 constexpr int kStep = 4;
@@ -59,20 +56,35 @@ protected:
         return {-p.x, p.y, p.z};
     }
 
+    // The capture read and prepared for retargeting as the conversion does.
+    void PrepareRetargeter()
+    {
+        BvhError bvhError;
+        ASSERT_TRUE(ReadBvhFile(kCapture, bvh, bvhError)) << bvhError.Text();
+        JointMap map;
+        std::string error;
+        ASSERT_TRUE(DetectJointMap(bvh, map, error)) << error;
+        RetargetOptions retargetOptions;
+        retargetOptions.frameStep = kStep;
+        ASSERT_TRUE(retargeter.Prepare(bvh, map, retargetOptions, error)) << error;
+    }
+
     ScratchDirectory scratch;
     BvhConversionOptions options;
+    BvhFile bvh;
+    Retargeter retargeter;
 };
 
 }  // namespace
 
-TEST_F(CaptureFile, EveryConvertedFrameFollowsTheCaptureWithinHalfADegreeAndKeepsOurLengths)
+TEST_F(CaptureFile, EveryConvertedPosePlacesTheSkeletonAsRetargetedWithTheLimbsAlongTheCapture)
 {
     BvhConversionReport report;
     std::string error;
     ASSERT_TRUE(ConvertBvhToPoseFile(options, report, error)) << error;
     EXPECT_EQ(report.fileFrames, 2752);
     EXPECT_EQ(report.mapName, "cmu");
-    EXPECT_EQ(report.followingBones, static_cast<int>(std::size(kCmuSegments)));
+    EXPECT_EQ(report.followingBones, 23);
     EXPECT_EQ(report.poses, kPoses);
     EXPECT_EQ(report.firstName, "01_01_1");
     EXPECT_EQ(report.lastName, "01_01_688");
@@ -81,37 +93,39 @@ TEST_F(CaptureFile, EveryConvertedFrameFollowsTheCaptureWithinHalfADegreeAndKeep
     ASSERT_TRUE(ReadPoseFileRecords(options.output, records, error)) << error;
     ASSERT_EQ(records.size(), static_cast<std::size_t>(kPoses));
 
-    BvhFile bvh;
-    BvhError bvhError;
-    ASSERT_TRUE(ReadBvhFile(kCapture, bvh, bvhError)) << bvhError.Text();
+    ASSERT_NO_FATAL_FAILURE(PrepareRetargeter());
     struct Segment {
         int bone, from, to;
     };
-    std::vector<Segment> segments;
-    for (const Counterpart& c : kCmuSegments) {
-        const int from = bvh.FindJoint(c.from);
-        const int to = *c.to ? bvh.FindJoint(c.to) : bvh.EndSiteOf(from);
-        ASSERT_GE(from, 0) << c.from;
-        ASSERT_GE(to, 0) << c.to;
-        segments.push_back({c.bone, from, to});
+    std::vector<Segment> limbs;
+    for (const Counterpart& c : kCmuLimbs) {
+        limbs.push_back({c.bone, bvh.FindJoint(c.from), bvh.FindJoint(c.to)});
+        ASSERT_GE(limbs.back().from, 0) << c.from;
+        ASSERT_GE(limbs.back().to, 0) << c.to;
     }
 
-    double worst = 0.0;
-    int worstFrame = 0, worstBone = 0;
+    // Through the file and the tool's own posing: every joint where the
+    // retargeting put it, every bone at our length, and every limb not bent
+    // to the floor along its capture segment.
+    double worstJoint = 0.0, worstLimb = 0.0;
+    int bent = 0;
     BvhSkeletonPose captured;
+    RetargetedPose expected;
     for (int k = 0; k < kPoses; ++k) {
         ASSERT_EQ(records[k].Name(), "01_01_" + std::to_string(k + 1));
         ASSERT_TRUE(BvhFramePose(bvh, k * kStep, captured));
+        ASSERT_TRUE(retargeter.Retarget(k * kStep, expected));
         model->ApplyPose(records[k]);
-        for (const Segment& s : segments) {
+        for (int j = 0; j < kJointCount; ++j)
+            worstJoint = std::max(worstJoint, Length(PoseJointAt(j) - expected.joints[j]));
+        for (const Segment& s : limbs) {
+            if (expected.bent[s.bone]) {
+                ++bent;
+                continue;
+            }
             const Vec3d ours = PoseJointAt(BoneJointTable[s.bone][1]) - PoseJointAt(BoneJointTable[s.bone][0]);
             const Vec3d theirs = PoseFromBvh(captured.positions[s.to] - captured.positions[s.from]);
-            const double off = DegreesBetween(ours, theirs);
-            if (off > worst) {
-                worst = off;
-                worstFrame = k * kStep + 1;
-                worstBone = s.bone;
-            }
+            worstLimb = std::max(worstLimb, DegreesBetween(ours, theirs));
         }
         for (int b = 0; b < kBoneCount; ++b) {
             const double length = Length(PoseJointAt(BoneJointTable[b][1]) - PoseJointAt(BoneJointTable[b][0]));
@@ -119,10 +133,12 @@ TEST_F(CaptureFile, EveryConvertedFrameFollowsTheCaptureWithinHalfADegreeAndKeep
                 << "bone " << b << " in pose " << k + 1;
         }
     }
-    EXPECT_LT(worst, 0.5) << "frame " << worstFrame << ", bone " << worstBone;
-    RecordProperty("worst_direction_error_degrees", std::to_string(worst));
-    std::printf("[ note     ] worst direction error %.2e degrees (frame %d, bone %d)\n", worst, worstFrame,
-                worstBone);
+    EXPECT_LT(worstJoint, 1e-3);
+    EXPECT_LT(worstLimb, 0.5);
+    EXPECT_LT(bent, kPoses * static_cast<int>(std::size(kCmuLimbs)) / 10);
+    std::printf("[ note     ] worst joint %.1e from the retargeting, worst limb %.2e degrees off; %d limb-poses bent "
+                "to the floor\n",
+                worstJoint, worstLimb, bent);
 }
 
 TEST_F(CaptureFile, LoadPoseReadsAConvertedFrameAndPutsEveryJointWhereTheRetargetingDid)
@@ -144,13 +160,7 @@ TEST_F(CaptureFile, LoadPoseReadsAConvertedFrameAndPutsEveryJointWhereTheRetarge
 
     model->ApplyPose(record);
 
-    BvhFile bvh;
-    BvhError bvhError;
-    ASSERT_TRUE(ReadBvhFile(kCapture, bvh, bvhError)) << bvhError.Text();
-    JointMap map;
-    ASSERT_TRUE(DetectJointMap(bvh, map, error)) << error;
-    Retargeter retargeter;
-    ASSERT_TRUE(retargeter.Prepare(bvh, map, {}, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(PrepareRetargeter());
     RetargetedPose expected;
     ASSERT_TRUE(retargeter.Retarget(343 * kStep, expected));
     for (int j = 0; j < kJointCount; ++j)
