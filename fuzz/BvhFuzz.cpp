@@ -2,18 +2,6 @@
 // accepts, the joint map (a built-in one when the names fit, else joints
 // paired by index) and the retargeting of the first frames, whose records
 // must hold finite numbers. The same bytes are also read as a joint-map text.
-//
-// Build (clang, from the repository root):
-//   cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ \
-//     -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" \
-//     -DVARDELIN_BUILD_TESTS=OFF -DVARDELIN_BUILD_BENCH=OFF
-//   cmake --build build-fuzz --target vardelin_mocap
-//   clang++ -std=c++20 -fsanitize=fuzzer,address,undefined -Isrc tests/mocap/fuzz/BvhFuzz.cpp \
-//     build-fuzz/src/mocap/libvardelin_mocap.a build-fuzz/src/skeleton/libvardelin_skeleton.a \
-//     build-fuzz/src/groups/libvardelin_groups.a build-fuzz/src/mesh/libvardelin_mesh.a \
-//     build-fuzz/src/groups/libvardelin_bitsets.a build-fuzz/src/flexmodel/libvardelin_flexformat.a \
-//     build-fuzz/src/kit/libvardelin_kit.a build-fuzz/src/platform/libvardelin_platform.a -lassimp -o fuzz_bvh
-//   ./fuzz_bvh -dict=tests/mocap/fuzz/bvh.dict -max_total_time=600 corpus tests/mocap/fuzz/seeds
 
 #include <cmath>
 #include <cstddef>
