@@ -1,5 +1,6 @@
 #pragma once
-// Body-part generation as first written, the reference for the fast form.
+// The plain form of body-part generation, step by step, for the fast form to
+// be checked against.
 
 #include "groups/BitSet.h"
 #include "skeleton/SkeletonModel.h"

@@ -1,173 +1,245 @@
-// Guess Bindings as first written: every neighbour query scans all edges and
-// every visibility test casts its ray at every triangle. Kept as the reference
-// the fast form must agree with, binding for binding.
+// The plain form of Guess Bindings, step by step: the region of a bone is cut
+// by planes at its joints, every visibility ray is tested against every
+// triangle, every neighbour search goes over all edges of the mesh, and every
+// growth turn looks at every pool triangle again.
 
-#include <memory>
-#include <new>
-
-#include "groups/MeshAdjacency.h"
 #include "LiteralBoneGuess.h"
 
-#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "LiteralRayCast.h"
 
 namespace {
 
-// A plane separating a bone's stretch of the body from a neighbour's, with
-// the side on which the bone's midpoint lies.
-struct SeparatingPlane {
+// The separating planes of a bone: a point, a unit normal, and the side of
+// the plane on which the bone's midpoint lies.
+struct RegionPlane {
     Vec3d point;
     Vec3d normal;
     double side = 0.0;
 };
 
-constexpr int kMaxPlanes = 20;
-// How far past its end joint the region of a bone that leads nowhere reaches,
-// in bone lengths from its start joint.
-constexpr double kOpenEndReach = 1.33;
-constexpr double kFarAway = 100000.0;
-constexpr int kNoTriangle = 2048;
-// Growth looks at no more than this many edge neighbours of a triangle.
-constexpr int kGrowthNeighbours = 5;
+// There is room for this many planes; more are left out.
+constexpr std::size_t kPlaneRoom = 20;
+// A bone whose end joint starts no active bone reaches this many lengths
+// from its start joint.
+constexpr double kLoneBoneReach = 1.33;
+// Growth looks at this many edge neighbours of a triangle at most.
+constexpr std::size_t kNeighboursLookedAt = 5;
 
-// The plane through joint `at` that halves the angle between the directions
-// to `toward` and `away`: its normal points along toward - away.
-SeparatingPlane Bisector(const Vec3d& at, const Vec3d& toward, const Vec3d& away)
+void AddPlane(std::vector<RegionPlane>& planes, const Vec3d& point, const Vec3d& normal)
 {
-    Vec3d u = Normalize(toward - at);
-    Vec3d w = Normalize(away - at);
-    return {at, Normalize(u - w)};
+    if (planes.size() < kPlaneRoom)
+        planes.push_back({point, normal});
+}
+
+// The normal of the plane through `joint` that holds the bisector of the
+// angle between the bone toward `ownEnd` and the bone toward `otherEnd`.
+Vec3d BisectingNormal(const Vec3d& joint, const Vec3d& ownEnd, const Vec3d& otherEnd)
+{
+    const Vec3d u = Normalize(ownEnd - joint);
+    const Vec3d w = Normalize(otherEnd - joint);
+    return Normalize(u - w);
+}
+
+// The planes that bound bone b's stretch of the body: one at its end joint
+// for every active bone starting there (or one a third of its length past
+// that joint when there is none), one at its start joint for every active
+// bone starting or ending there.
+std::vector<RegionPlane> RegionOf(const SkeletonModel& model, int b, int start, int end, const Vec3d* joints)
+{
+    std::vector<RegionPlane> planes;
+    for (int i = 0; i < kBoneCount; ++i) {
+        if (i != b && model.bones[i].IsActive() && BoneJointTable[i][0] == end)
+            AddPlane(planes, joints[end], BisectingNormal(joints[end], joints[start], joints[BoneJointTable[i][1]]));
+    }
+    if (planes.empty()) {
+        const Vec3d along = joints[end] - joints[start];
+        AddPlane(planes, joints[start] + along * kLoneBoneReach, Normalize(along));
+    }
+    for (int i = 0; i < kBoneCount; ++i) {
+        if (i == b || !model.bones[i].IsActive())
+            continue;
+        const int iStart = BoneJointTable[i][0];
+        const int iEnd = BoneJointTable[i][1];
+        const int other = iStart == start ? iEnd : iEnd == start ? iStart : -1;
+        if (other >= 0)
+            AddPlane(planes, joints[start], BisectingNormal(joints[start], joints[end], joints[other]));
+    }
+    return planes;
+}
+
+// The midpoint of edge e. An edge with an end naming no vertex has none.
+bool EdgeMidpoint(const ModelMesh& mesh, int e, Vec3d& midpoint)
+{
+    int g = 0, h = 0;
+    if (!mesh.GetEdge(e, g, h))
+        return false;
+    midpoint = (Vec3d(mesh.vertices[g]) + Vec3d(mesh.vertices[h])) * 0.5;
+    return true;
+}
+
+// Whether the point lies on the midpoint's side of every plane (or on it).
+// A product that is not a number is not "not negative": such a point is out.
+bool InRegion(const std::vector<RegionPlane>& planes, const Vec3d& point)
+{
+    for (const RegionPlane& plane : planes) {
+        if (!(Dot(plane.normal, point - plane.point) * plane.side >= 0.0))
+            return false;
+    }
+    return true;
+}
+
+// The triangles sharing an edge with t, the first `limit` found: for each
+// edge of t in turn, every edge of another triangle joining the same two
+// vertices in either direction, in edge order. A triangle sharing two edges
+// with t comes twice.
+std::vector<int> EdgeNeighbours(const ModelMesh& mesh, int t, std::size_t limit)
+{
+    std::vector<int> found;
+    for (int k = 0; k < 3; ++k) {
+        int p = 0, q = 0;
+        if (!mesh.GetEdge(3 * t + k, p, q))
+            continue;
+        for (int e = -1; mesh.FindEdge(e, p, q);) {
+            if (e / 3 != t && found.size() < limit)
+                found.push_back(e / 3);
+        }
+    }
+    return found;
+}
+
+// The bones met while scanning the neighbours in order: for each neighbour
+// that is assigned, every bone whose bindings hold it, in bone order.
+std::vector<int> OwnersMet(const SkeletonModel& model, const std::vector<int>& neighbours, const TriangleSet& assigned)
+{
+    std::vector<int> met;
+    for (int n : neighbours) {
+        if (!assigned.Test(n))
+            continue;
+        for (int i = 0; i < kBoneCount; ++i) {
+            if (model.bones[i].boundTriangles.Test(n))
+                met.push_back(i);
+        }
+    }
+    return met;
+}
+
+void Status(const SkeletonModel& model, const std::string& text)
+{
+    if (model.owner != nullptr)
+        model.owner->LogLine(text);
+}
+
+// Seeding: every active bone in turn takes its initial guess out of the pool,
+// and the guess replaces its bindings.
+void SeedActiveBones(SkeletonModel& model, TriangleSet& pool)
+{
+    for (int b = 0; b < kBoneCount; ++b) {
+        if (!model.bones[b].IsActive())
+            continue;
+        TriangleSet seed;
+        LiteralInitialBoneGuess(model, seed, pool, b);
+        model.bones[b].SetBoundTriangles(seed);
+        pool.Subtract(seed);
+    }
+}
+
+// One growth pass: every active bone not yet finished claims at most one
+// triangle, in bone order; a bone with nothing to claim is finished. Answers
+// whether any bone claimed.
+bool GrowOnePass(SkeletonModel& model, TriangleSet& assigned, TriangleSet& pool, bool (&finished)[kBoneCount])
+{
+    bool claimed = false;
+    for (int b = 0; b < kBoneCount; ++b) {
+        if (finished[b] || !model.bones[b].IsActive())
+            continue;
+        Status(model, "Checking for neighbors of '" + BoneName(b) + "'...");
+        const int t = LiteralClaimableTriangle(model, b, assigned, pool);
+        finished[b] = t < 0;
+        if (finished[b])
+            continue;
+        model.bones[b].boundTriangles.SetRange(t, 1);
+        assigned.SetRange(t, 1);
+        pool.ClearRange(t, 1);
+        claimed = true;
+    }
+    return claimed;
 }
 
 }  // namespace
 
 bool LiteralInitialBoneGuess(SkeletonModel& model, TriangleSet& out, const TriangleSet& pool, int b)
 {
-    auto& joints = model.joints;
-    auto& bones = model.bones;
-    auto& importedModel = model.importedModel;
-    int a = 0, e = 0;
-    if (!BoneJoints(b, a, e))
+    int start = 0, end = 0;
+    if (!BoneJoints(b, start, end))
         return false;
-    Vec3d J[kJointCount];
+    Vec3d joints[kJointCount];
     for (int j = 0; j < kJointCount; ++j) {
-        if (!joints[j].shape)
+        const C3dImportShape* shape = model.joints[j].Shape();
+        if (shape == nullptr)
             return false;
-        J[j] = joints[j].shape->GetPosition(model.sceneFrame);
+        joints[j] = shape->GetPosition(model.sceneFrame);
     }
-    const Vec3d C = (J[a] + J[e]) * 0.5;
+    const Vec3d midpoint = (joints[start] + joints[end]) * 0.5;
 
-    SeparatingPlane planes[kMaxPlanes];
-    int planeCount = 0;
-    auto addPlane = [&](const SeparatingPlane& plane) {
-        if (planeCount < kMaxPlanes)
-            planes[planeCount++] = plane;
-    };
+    std::vector<RegionPlane> planes = RegionOf(model, b, start, end, joints);
+    for (RegionPlane& plane : planes)
+        plane.side = Dot(plane.normal, midpoint - plane.point);
 
-    // End joint: one plane for every active bone that starts there.
-    for (int i = 0; i < kBoneCount; ++i) {
-        if (i != b && bones[i].IsActive() && BoneJointTable[i][0] == e)
-            addPlane(Bisector(J[e], J[a], J[BoneJointTable[i][1]]));
-    }
-    // A bone that leads nowhere reaches a third of its length past its end.
-    if (planeCount == 0)
-        addPlane({J[a] + (J[e] - J[a]) * kOpenEndReach, Normalize(J[e] - J[a])});
-    // Start joint: one plane for every active bone that starts or ends there.
-    for (int i = 0; i < kBoneCount; ++i) {
-        if (i == b || !bones[i].IsActive())
-            continue;
-        int other = -1;
-        if (BoneJointTable[i][0] == a)
-            other = BoneJointTable[i][1];
-        else if (BoneJointTable[i][1] == a)
-            other = BoneJointTable[i][0];
-        if (other >= 0)
-            addPlane(Bisector(J[a], J[e], J[other]));
-    }
-    for (int k = 0; k < planeCount; ++k)
-        planes[k].side = Dot(planes[k].normal, C - planes[k].point);
-
-    // Candidates: pool triangles with an edge midpoint inside the region.
-    const ModelMesh& mesh = importedModel.mesh;
+    // Candidates: the pool triangles with an edge whose midpoint lies in the
+    // region.
+    const ModelMesh& mesh = model.importedModel.mesh;
     TriangleSet candidates;
-    for (int edge = 0; edge < mesh.EdgeCount(); ++edge) {
-        int g = 0, h = 0;
-        if (!mesh.GetEdge(edge, g, h))
-            continue;
-        const Vec3d m = (Vec3d(mesh.vertices[g]) + Vec3d(mesh.vertices[h])) * 0.5;
-        bool inside = true;
-        for (int k = 0; k < planeCount && inside; ++k)
-            inside = Dot(planes[k].normal, m - planes[k].point) * planes[k].side >= 0.0;
-        if (inside && pool.Test(edge / 3))
-            candidates.SetRange(edge / 3, 1);
+    for (int e = 0; e < mesh.EdgeCount(); ++e) {
+        Vec3d middle;
+        if (EdgeMidpoint(mesh, e, middle) && InRegion(planes, middle) && pool.Test(e / 3))
+            candidates.SetRange(e / 3, 1);
     }
     if (candidates.Count() == 0)
         return false;
 
     const int triangleCount = mesh.SafeTriangleCount();
-    std::unique_ptr<TrianglePlane[]> records(new (std::nothrow) TrianglePlane[triangleCount]);
-    if (!records)
-        return false;
-    TriangleSet usable;
-    for (int t = 0; t < triangleCount; ++t) {
-        int p = 0, q = 0, r = 0;
-        if (mesh.GetTriangle(t, p, q, r)) {
-            records[t] = ModelMesh::BuildTrianglePlane(mesh.vertices[p], mesh.vertices[q], mesh.vertices[r]);
-            usable.SetRange(t, 1);
-        }
-    }
+    std::vector<TrianglePlane> records;
+    TriangleSet hasRecord;
+    LiteralPlaneRecords(mesh, records, hasRecord);
 
-    // A candidate is taken when it is the first surface seen from the bone's
-    // midpoint in its direction and it turns its back to the midpoint.
-    TriangleSet result;
-    for (int t = candidates.FindSetRun(0, 1); t >= 0; t = candidates.FindSetRun(t + 1, 1)) {
-        if (!usable.Test(t))
+    // A candidate is taken when, seen from the midpoint, it is the first
+    // surface along the ray to its centroid and turns its back to the midpoint.
+    TriangleSet taken;
+    for (int t = 0; t < triangleCount; ++t) {
+        if (!candidates.Test(t) || !hasRecord.Test(t))
             continue;
         const Vec3d centroid(records[t].centroid);
-        const Vec3d d = Normalize(centroid - C);
-        double nearest = kFarAway;
-        int owner = kNoTriangle;
-        for (int u = 0; u < triangleCount; ++u) {
-            Vec3d hit;
-            if (!usable.Test(u) || !ModelMesh::IntersectRay(records[u], C, d, hit))
-                continue;
-            const double distance = Length(hit - C);
-            // The candidate keeps a lead on a tie; any other triangle takes
-            // the lead on a tie from the one before it.
-            if (owner == t ? distance < nearest : distance <= nearest) {
-                owner = u;
-                nearest = distance;
-            }
-        }
-        if (owner == t && Dot(Vec3d(records[t].normal), C - centroid) < 0.0)
-            result.SetRange(t, 1);
+        const Vec3d toward = Normalize(centroid - midpoint);
+        const bool first = LiteralNearestHit(records.data(), hasRecord, triangleCount, midpoint, toward, t) == t;
+        if (first && Dot(Vec3d(records[t].normal), midpoint - centroid) < 0.0)
+            taken.SetRange(t, 1);
     }
-    if (result.Count() == 0)
+    if (taken.Count() == 0)
         return false;
-    out = result;
+    out = taken;
     return true;
 }
 
 int LiteralClaimableTriangle(const SkeletonModel& model, int b, const TriangleSet& assigned, const TriangleSet& pool)
 {
-    auto& bones = model.bones;
-    auto& importedModel = model.importedModel;
-    const ModelMesh& mesh = importedModel.mesh;
-    for (int t = pool.FindSetRun(0, 1); t >= 0; t = pool.FindSetRun(t + 1, 1)) {
-        int neighbours[kGrowthNeighbours];
-        const int found = Neighbours(mesh, t, neighbours, kGrowthNeighbours);
-        int owners = 0;
-        int lastOwner = kNoBone;
-        for (int n = 0; n < found; ++n) {
-            if (!assigned.Test(neighbours[n]))
-                continue;
-            for (int i = 0; i < kBoneCount; ++i) {
-                if (bones[i].boundTriangles.Test(neighbours[n]) && i != lastOwner) {
-                    ++owners;
-                    lastOwner = i;
-                }
+    const ModelMesh& mesh = model.importedModel.mesh;
+    for (int t = 0; t < MaxMeshTriangles; ++t) {
+        if (!pool.Test(t))
+            continue;
+        // An owner met counts when it differs from the last one counted; t is
+        // claimable when exactly one was counted and it is b.
+        int counted = 0;
+        int lastCounted = kNoBone;
+        for (int owner : OwnersMet(model, EdgeNeighbours(mesh, t, kNeighboursLookedAt), assigned)) {
+            if (owner != lastCounted) {
+                ++counted;
+                lastCounted = owner;
             }
         }
-        if (owners == 1 && lastOwner == b)
+        if (counted == 1 && lastCounted == b)
             return t;
     }
     return -1;
@@ -175,45 +247,19 @@ int LiteralClaimableTriangle(const SkeletonModel& model, int b, const TriangleSe
 
 void LiteralGuessBindings(SkeletonModel& model, const TriangleSet& selection)
 {
-    auto& bones = model.bones;
-    auto Log = [&](const char* format, const char* name = nullptr) {
-        if (!model.owner)
-            return;
-        char text[256];
-        std::snprintf(text, sizeof text, format, name);
-        model.owner->LogLine(text);
-    };
     TriangleSet pool = selection;
-    for (int b = 0; b < kBoneCount; ++b) {
-        if (!bones[b].IsActive())
-            continue;
-        TriangleSet guess;
-        LiteralInitialBoneGuess(model, guess, pool, b);
-        pool.Subtract(guess);
-        bones[b].SetBoundTriangles(guess);
-    }
+    SeedActiveBones(model, pool);
 
+    // Every bone's bindings count as assigned, the inactive bones' too.
     TriangleSet assigned;
-    for (const Bone& bone : bones)
+    for (const Bone& bone : model.bones)
         assigned.Union(bone.boundTriangles);
 
+    // Passes repeat while the last one claimed a triangle.
     bool finished[kBoneCount] = {};
-    for (bool claimed = true; claimed;) {
-        claimed = false;
-        for (int b = 0; b < kBoneCount; ++b) {
-            if (!bones[b].IsActive() || finished[b])
-                continue;
-            Log("Checking for neighbors of '%s'...", BoneName(b).c_str());
-            const int t = LiteralClaimableTriangle(model, b, assigned, pool);
-            if (t < 0) {
-                finished[b] = true;
-                continue;
-            }
-            bones[b].boundTriangles.SetRange(t, 1);
-            assigned.SetRange(t, 1);
-            pool.ClearRange(t, 1);
-            claimed = true;
-        }
-    }
-    Log("Ready.");
+    bool claimed = false;
+    do {
+        claimed = GrowOnePass(model, assigned, pool, finished);
+    } while (claimed);
+    Status(model, "Ready.");
 }

@@ -1,5 +1,7 @@
 #pragma once
-// Guess Bindings as first written, the reference for the fast form.
+// The plain form of Guess Bindings, step by step: the initial guess of a
+// bone, the search for a triangle a bone may claim, and the whole command.
+// The fast form must agree with it binding for binding.
 
 #include "groups/BitSet.h"
 #include "skeleton/SkeletonModel.h"

@@ -1,129 +1,134 @@
+// The plain form of Finalize, step by step, with no index, cache or shortcut:
+// the used vertices come from one search per vertex, the visibility of each
+// triangle from one ray tested against every triangle, and the spread to
+// neighbours from searches around the corners, recursing into each triangle
+// it decides.
+
 #include "LiteralFinalize.h"
 
-#include <memory>
-#include <new>
+#include <algorithm>
+#include <iterator>
 #include <vector>
+
+#include "LiteralRayCast.h"
 
 namespace {
 
-// Where the search for the nearest hit starts.
-constexpr double kFarDistance = 100000.0;
-
-const Vec3d kViewpoints[6] = {
+// The points the mesh is looked at from, in the order they are tried.
+const Vec3d kLookouts[] = {
     {200.0, 0.0, 0.0}, {-200.0, 0.0, 0.0}, {0.0, 200.0, 0.0},
     {0.0, -200.0, 0.0}, {0.0, 0.0, 200.0}, {0.0, 0.0, -200.0},
 };
 
-bool AnyUndecided(const TriangleSet& undecided, int triangleCount)
-{
-    int first = undecided.FindSetRun(0, 1);
-    return first >= 0 && first < triangleCount;
-}
+// The default texture: three coordinates (u, v) and the one texture triangle
+// that every triangle then wears.
+const float kDefaultTexCoords[3][2] = {{0.0f, 0.0f}, {0.0f, 10.0f}, {5.0f, 5.0f}};
+const int kDefaultTexTriangle[4] = {3, 0, 1, 2};
 
-// Nearest triangle hit by the ray from `origin` along `direction`; on equal
-// distances a later triangle wins unless the nearest so far is `preferred`.
-int NearestHit(const TrianglePlane* planes, const TriangleSet& usable, int triangleCount, const Vec3d& origin,
-               const Vec3d& direction, int preferred)
+bool SomeUndecided(const TriangleSet& undecided, int triangleCount)
 {
-    int nearest = -1;
-    double nearestDistance = kFarDistance;
-    for (int j = 0; j < triangleCount; ++j) {
-        if (!usable.Test(j))
-            continue;
-        Vec3d hit;
-        if (!ModelMesh::IntersectRay(planes[j], origin, direction, hit))
-            continue;
-        double distance = Length(hit - origin);
-        if (distance < nearestDistance || (distance == nearestDistance && nearest != preferred)) {
-            nearest = j;
-            nearestDistance = distance;
-        }
+    for (int t = 0; t < triangleCount; ++t) {
+        if (undecided.Test(t))
+            return true;
     }
-    return nearest;
+    return false;
 }
 
-bool Uses(const ModelMesh& mesh, int t, int v)
+// One pass of the sweep from `lookout`: each undecided triangle whose ray
+// from the lookout to its centroid meets it first is seen; it is turned to
+// face the lookout when it faces away, and is decided either way. A triangle
+// naming a missing vertex has no plane record, so no ray sees it. Answers
+// whether the pass flipped a triangle.
+bool SweepOnce(ModelMesh& mesh, const TrianglePlane* planes, const TriangleSet& usable, TriangleSet& undecided,
+               const Vec3d& lookout)
 {
-    if (!mesh.IsVertex(v))
-        return false;
-    const std::int32_t* f = mesh.faces + 4 * t;
-    return f[1] == v || f[2] == v || f[3] == v;
-}
-
-// True when some directed edge of triangle u equals a directed edge (a, b),
-// (b, c) or (c, a); edges with an end that is not a vertex never match.
-bool RunsAlongSameDirection(const ModelMesh& mesh, const int (&corners)[3], int u)
-{
-    const std::int32_t* f = mesh.faces + 4 * u;
-    for (int k = 0; k < 3; ++k) {
-        int p = f[1 + k];
-        int q = f[1 + (k + 1) % 3];
-        if (!mesh.IsVertex(p) || !mesh.IsVertex(q))
+    const int triangleCount = mesh.SafeTriangleCount();
+    bool flipped = false;
+    for (int i = 0; i < triangleCount; ++i) {
+        if (!undecided.Test(i) || !usable.Test(i))
             continue;
-        for (int m = 0; m < 3; ++m) {
-            if (corners[m] == p && corners[(m + 1) % 3] == q)
+        const Vec3d centroid(planes[i].centroid);
+        const Vec3d towardCentroid = Normalize(centroid - lookout);
+        if (LiteralNearestHit(planes, usable, triangleCount, lookout, towardCentroid, i) != i)
+            continue;
+        const bool facesAway = Dot(Vec3d(planes[i].normal), lookout - centroid) < 0.0;
+        if (facesAway) {
+            mesh.FlipTriangle(i);
+            flipped = true;
+        }
+        undecided.ClearRange(i, 1);
+    }
+    return flipped;
+}
+
+// The stored corners of triangle t (t is a triangle of the mesh).
+void CornersOf(const ModelMesh& mesh, int t, int (&corners)[3])
+{
+    corners[0] = corners[1] = corners[2] = -1;
+    mesh.GetTriangle(t, corners[0], corners[1], corners[2]);
+}
+
+// Whether v is a corner of triangle u. A corner naming no vertex of the mesh
+// is shared with nothing.
+bool HasCorner(const ModelMesh& mesh, int u, int v)
+{
+    int corners[3];
+    CornersOf(mesh, u, corners);
+    return mesh.IsVertex(v) && std::find(std::begin(corners), std::end(corners), v) != std::end(corners);
+}
+
+// Whether some directed edge of u is also a directed edge of t: u then runs
+// along the edge they share in the same direction as t. GetEdge answers no
+// for an edge with an end that names no vertex, so such edges match nothing.
+bool RunsLikeT(const ModelMesh& mesh, int t, int u)
+{
+    for (int i = 0; i < 3; ++i) {
+        int p = 0, q = 0;
+        if (!mesh.GetEdge(3 * t + i, p, q))
+            continue;
+        for (int k = 0; k < 3; ++k) {
+            int r = 0, s = 0;
+            if (mesh.GetEdge(3 * u + k, r, s) && r == p && s == q)
                 return true;
         }
     }
     return false;
 }
 
-// One pending search around a decided triangle: first the triangles using
-// corner a together with b or c, then those using b together with c.
-struct SearchFrame {
-    int corners[3];
-    int phase;   // 0: around a, 1: around b
-    int cursor;  // last triangle looked at, -1 before the first
-};
+bool SpreadFrom(ModelMesh& mesh, int t, TriangleSet& undecided);
 
-void PushFrame(const ModelMesh& mesh, SearchFrame* stack, int& depth, int t)
-{
-    SearchFrame& frame = stack[depth++];
-    for (int k = 0; k < 3; ++k)
-        frame.corners[k] = mesh.faces[4 * t + 1 + k];
-    frame.phase = 0;
-    frame.cursor = -1;
-}
-
-// Depth-first spread from decided triangle t, in the order a recursive search
-// would take: a newly decided triangle is searched around completely before
-// the search around its finder resumes after it. Answers whether anything
-// was decided.
-bool Propagate(ModelMesh& mesh, int t, TriangleSet& undecided, SearchFrame* stack)
+// The search around one corner of decided triangle t: every undecided
+// triangle u using `pivot` together with `partner` or `otherPartner`, in
+// triangle order, takes t's direction along the shared edge, is decided, and
+// spreads further before the search goes on past it. Answers whether it
+// decided anything.
+bool SpreadAround(ModelMesh& mesh, int t, int pivot, int partner, int otherPartner, TriangleSet& undecided)
 {
     bool decided = false;
-    int depth = 0;
-    PushFrame(mesh, stack, depth, t);
-    while (depth > 0) {
-        SearchFrame& frame = stack[depth - 1];
-        int u = -1;
-        if (frame.phase == 0) {
-            if (mesh.FindTriangleWithVertex(frame.cursor, frame.corners[0])) {
-                int candidate = frame.cursor;
-                if (undecided.Test(candidate) &&
-                    (Uses(mesh, candidate, frame.corners[1]) || Uses(mesh, candidate, frame.corners[2])))
-                    u = candidate;
-            } else {
-                frame.phase = 1;
-            }
-        } else {
-            if (mesh.FindTriangleWithVertex(frame.cursor, frame.corners[1])) {
-                int candidate = frame.cursor;
-                if (undecided.Test(candidate) && Uses(mesh, candidate, frame.corners[2]))
-                    u = candidate;
-            } else {
-                --depth;
-            }
-        }
-        if (u < 0)
+    int u = -1;
+    while (mesh.FindTriangleWithVertex(u, pivot)) {
+        if (!undecided.Test(u))
             continue;
-        if (RunsAlongSameDirection(mesh, frame.corners, u))
+        if (!HasCorner(mesh, u, partner) && !HasCorner(mesh, u, otherPartner))
+            continue;
+        if (RunsLikeT(mesh, t, u))
             mesh.FlipTriangle(u);
         undecided.ClearRange(u, 1);
         decided = true;
-        PushFrame(mesh, stack, depth, u);
+        SpreadFrom(mesh, u, undecided);
     }
     return decided;
+}
+
+// Propagation from decided triangle t with corners (a, b, c): first the
+// triangles using a and also b or c, then those using b and also c.
+bool SpreadFrom(ModelMesh& mesh, int t, TriangleSet& undecided)
+{
+    int corners[3];
+    CornersOf(mesh, t, corners);
+    const bool aroundA = SpreadAround(mesh, t, corners[0], corners[1], corners[2], undecided);
+    const bool aroundB = SpreadAround(mesh, t, corners[1], corners[2], corners[2], undecided);
+    return aroundA || aroundB;
 }
 
 }  // namespace
@@ -131,87 +136,65 @@ bool Propagate(ModelMesh& mesh, int t, TriangleSet& undecided, SearchFrame* stac
 void LiteralOrientFromOutside(ModelMesh& mesh, const TrianglePlane* planes, const TriangleSet& usable,
                               TriangleSet& undecided)
 {
-    const int triangleCount = mesh.SafeTriangleCount();
-    for (const Vec3d& viewpoint : kViewpoints) {
+    for (const Vec3d& lookout : kLookouts) {
+        // The sweep is repeated while its last pass flipped something.
         bool flipped = false;
         do {
-            flipped = false;
-            for (int i = undecided.FindSetRun(0, 1); i >= 0 && i < triangleCount;
-                 i = undecided.FindSetRun(i + 1, 1)) {
-                if (!usable.Test(i))
-                    continue;
-                const TrianglePlane& plane = planes[i];
-                Vec3d centroid(plane.centroid);
-                Vec3d direction = Normalize(centroid - viewpoint);
-                if (NearestHit(planes, usable, triangleCount, viewpoint, direction, i) != i)
-                    continue;
-                if (Dot(Vec3d(plane.normal), viewpoint - centroid) < 0.0) {
-                    mesh.FlipTriangle(i);
-                    flipped = true;
-                }
-                undecided.ClearRange(i, 1);
-            }
+            flipped = SweepOnce(mesh, planes, usable, undecided, lookout);
         } while (flipped);
-        if (!AnyUndecided(undecided, triangleCount))
-            break;
+        if (!SomeUndecided(undecided, mesh.SafeTriangleCount()))
+            return;
     }
 }
 
 void LiteralOrientByNeighbours(ModelMesh& mesh, TriangleSet& undecided)
 {
     const int triangleCount = mesh.SafeTriangleCount();
-    if (!AnyUndecided(undecided, triangleCount))
+    if (!SomeUndecided(undecided, triangleCount))
         return;
-    // Every frame above the first decides a new triangle, so the stack never
-    // holds more than triangleCount + 1 frames.
-    std::unique_ptr<SearchFrame[]> stack(new (std::nothrow) SearchFrame[triangleCount + 1]);
-    if (!stack)
-        return;
-    bool changed = true;
-    while (changed && AnyUndecided(undecided, triangleCount)) {
-        changed = false;
+    bool passChanged = true;
+    while (passChanged) {
+        passChanged = false;
         for (int t = 0; t < triangleCount; ++t) {
-            if (!undecided.Test(t) && Propagate(mesh, t, undecided, stack.get()))
-                changed = true;
+            if (undecided.Test(t))
+                continue;
+            if (SpreadFrom(mesh, t, undecided))
+                passChanged = true;
         }
     }
 }
 
 void LiteralFinalize(ModelMesh& mesh)
 {
-    const int count = mesh.SafeTriangleCount();
-    // Used vertices: a search for a triangle per vertex.
+    const int triangleCount = mesh.SafeTriangleCount();
+
+    // Used vertices: those some triangle uses. The set keeps what it held.
     for (int v = 0; v < mesh.SafeVertexCount(); ++v) {
         int cursor = -1;
         if (mesh.FindTriangleWithVertex(cursor, v))
             mesh.usedVertices.SetRange(v, 1);
     }
+
+    // Default texture coordinates, only for a mesh without any.
     if (mesh.texCoordCount == 0) {
-        mesh.texCoords[0] = {0.0f, 0.0f, mesh.texCoords[0].w};
-        mesh.texCoords[1] = {0.0f, 10.0f, mesh.texCoords[1].w};
-        mesh.texCoords[2] = {5.0f, 5.0f, mesh.texCoords[2].w};
+        for (int k = 0; k < 3; ++k) {
+            mesh.texCoords[k].u = kDefaultTexCoords[k][0];
+            mesh.texCoords[k].v = kDefaultTexCoords[k][1];
+        }
         mesh.texCoordCount = 3;
-        for (int t = 0; t < count; ++t) {
-            mesh.texFaces[4 * t] = 3;
-            mesh.texFaces[4 * t + 1] = 0;
-            mesh.texFaces[4 * t + 2] = 1;
-            mesh.texFaces[4 * t + 3] = 2;
-        }
-        mesh.texFaces[4 * count] = 0;
+        for (int t = 0; t < triangleCount; ++t)
+            std::copy(std::begin(kDefaultTexTriangle), std::end(kDefaultTexTriangle), mesh.texFaces + 4 * t);
+        mesh.texFaces[4 * triangleCount] = 0;
     }
-    if (count == 0)
-        return;
-    std::vector<TrianglePlane> planes(count);
+
+    // One plane record per triangle, from the winding as it stands before
+    // the sweeps.
+    std::vector<TrianglePlane> planes;
     TriangleSet usable;
-    for (int t = 0; t < count; ++t) {
-        int a, b, c;
-        if (mesh.GetTriangle(t, a, b, c)) {
-            planes[t] = ModelMesh::BuildTrianglePlane(mesh.vertices[a], mesh.vertices[b], mesh.vertices[c]);
-            usable.SetRange(t, 1);
-        }
-    }
+    LiteralPlaneRecords(mesh, planes, usable);
+
     TriangleSet undecided;
-    undecided.SetRange(0, count);
+    undecided.SetRange(0, triangleCount);
     LiteralOrientFromOutside(mesh, planes.data(), usable, undecided);
     LiteralOrientByNeighbours(mesh, undecided);
 }

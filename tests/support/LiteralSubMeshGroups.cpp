@@ -1,39 +1,76 @@
-// The closed-sub-mesh pass as first written: each flood searches the whole
-// face list for the triangles around every vertex. Kept as the reference.
+// The plain forms of the flood fill and of the closed-sub-mesh pass, step by
+// step: every flood pass goes over the whole frontier and searches the face
+// list around each of its vertices; every piece is compared with every group.
 
 #include "LiteralSubMeshGroups.h"
 
-
 namespace {
 
-// The group with the fewest triangles among those holding every triangle of
-// the piece; the later slot wins a tie.
-int SmallestContainingGroup(const ModelMesh& mesh, const TriangleSet& piece)
-{
-    int best = -1;
-    int bestCount = 0;
-    for (int g = 0; g < mesh.groupCount; ++g) {
-        const TriangleSet* set = mesh.groups[g].get();
-        if (!set || !piece.IsSubsetOf(*set))
-            continue;
-        int count = set->Count();
-        if (best < 0 || count <= bestCount) {
-            best = g;
-            bestCount = count;
+const char kCreateQuestion[] =
+    "Some closed sub-meshes in this model don't have their own group. Create groups for them?";
+
+// The two letters that follow a containing group's name: "AA", "AB", ...
+// "AY", then "BA"; the second letter never reaches Z.
+struct GroupSuffix {
+    char first = 'A';
+    char second = 'A';
+
+    std::string Text() const { return std::string{first, second}; }
+    void Advance()
+    {
+        if (second < 'Y') {
+            ++second;
+            return;
         }
+        second = 'A';
+        ++first;
     }
-    return best;
+};
+
+bool Holds(const ModelMesh& mesh, int g, const TriangleSet& piece)
+{
+    return mesh.groups[g] != nullptr && piece.IsSubsetOf(*mesh.groups[g]);
 }
 
-// "AA", "AB", ... "AY", then "BA": the second letter runs A to Y.
-void AdvanceSuffix(char suffix[3])
+// Among the groups that hold the whole piece, the one with the fewest
+// triangles; of several with that count, the last slot.
+int SmallestGroupHolding(const ModelMesh& mesh, const TriangleSet& piece)
 {
-    if (suffix[1] == 'Y') {
-        suffix[1] = 'A';
-        ++suffix[0];
-    } else {
-        ++suffix[1];
+    int fewest = -1;
+    for (int g = 0; g < mesh.groupCount; ++g) {
+        if (Holds(mesh, g, piece) && (fewest < 0 || mesh.groups[g]->Count() < fewest))
+            fewest = mesh.groups[g]->Count();
     }
+    int chosen = -1;
+    for (int g = 0; g < mesh.groupCount; ++g) {
+        if (Holds(mesh, g, piece) && mesh.groups[g]->Count() == fewest)
+            chosen = g;
+    }
+    return chosen;
+}
+
+// What became of a piece that has no group of its own.
+enum class Offer { Added, Declined, NoRoom };
+
+// Asks the question the first time only, then adds a group for the piece
+// named after `holder` and reports it on the status line.
+Offer AddPieceGroup(ModelMesh& mesh, const TriangleSet& piece, int holder, GroupSuffix& suffix, bool& asked,
+                    const std::function<bool(const std::string&)>& ask,
+                    const std::function<void(const std::string&)>& status)
+{
+    if (!asked) {
+        asked = true;
+        if (!ask(kCreateQuestion))
+            return Offer::Declined;
+    }
+    const std::string holderName = mesh.groupNames[holder];
+    const std::string pieceName = holderName + suffix.Text();
+    // All 54 group slots taken: nothing more can be added.
+    if (!mesh.AddGroup(pieceName, &piece))
+        return Offer::NoRoom;
+    status("Added group '" + pieceName + "' - part of '" + holderName + "'.");
+    suffix.Advance();
+    return Offer::Added;
 }
 
 }  // namespace
@@ -43,59 +80,58 @@ int LiteralFloodFill(const ModelMesh& mesh, TriangleSet& result, const TriangleS
     result.Clear();
     VertexSet frontier;
     frontier.SetRange(seedVertex, 1);
-    int added = 0;
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (int v = frontier.FindSetRun(0, 1); v >= 0; v = frontier.FindSetRun(v + 1, 1)) {
-            int cursor = -1;
-            while (mesh.FindTriangleWithVertex(cursor, v)) {
-                int u = cursor;
+    int total = 0;
+    int addedInPass = 0;
+    do {
+        addedInPass = 0;
+        for (int v = 0; v < MaxMeshVertices; ++v) {
+            if (!frontier.Test(v))
+                continue;
+            for (int u = -1; mesh.FindTriangleWithVertex(u, v);) {
                 if (!allowed.Test(u) || result.Test(u))
                     continue;
                 result.SetRange(u, 1);
-                for (int k = 1; k <= 3; ++k)
-                    frontier.SetRange(mesh.faces[4 * u + k], 1);
-                ++added;
-                grew = true;
+                int a = -1, b = -1, c = -1;
+                mesh.GetTriangle(u, a, b, c);
+                frontier.SetRange(a, 1);
+                frontier.SetRange(b, 1);
+                frontier.SetRange(c, 1);
+                ++addedInPass;
             }
         }
-    }
-    return added;
+        total += addedInPass;
+    } while (addedInPass > 0);
+    return total;
 }
 
 int LiteralCreateSubMeshGroups(ModelMesh& mesh, const std::function<bool(const std::string&)>& ask,
-                        const std::function<void(const std::string&)>& status)
+                               const std::function<void(const std::string&)>& status)
 {
-    char suffix[3] = {'A', 'A', '\0'};
+    GroupSuffix suffix;
     bool asked = false;
     int added = 0;
-    for (int g = 0; g < mesh.groupCount && g < MaxGroups; ++g) {
-        if (!mesh.groups[g])
+    // The groups this pass adds are visited too: groupCount grows.
+    for (int g = 0; g < mesh.groupCount; ++g) {
+        if (mesh.groups[g] == nullptr)
             continue;
         TriangleSet remaining = *mesh.groups[g];
         for (int t = remaining.FindSetRun(0, 1); t >= 0; t = remaining.FindSetRun(0, 1)) {
-            int a = 0, b = 0, c = 0;
-            TriangleSet piece;
-            int n = mesh.GetTriangle(t, a, b, c) ? LiteralFloodFill(mesh, piece, remaining, a) : 0;
-            if (n == 0) {
-                // A member that is not a triangle of the mesh reaches nothing.
+            int a = -1, b = -1, c = -1;
+            // A member that is not a whole triangle of the mesh (past the last
+            // one, or naming a missing vertex) seeds no flood and is dropped;
+            // otherwise it would stay the lowest member for ever.
+            if (!mesh.GetTriangle(t, a, b, c)) {
                 remaining.ClearRange(t, 1);
                 continue;
             }
-            int container = SmallestContainingGroup(mesh, piece);
-            if (container >= 0 && mesh.groups[container]->Count() != n) {
-                if (!asked) {
-                    asked = true;
-                    if (!ask("Some closed sub-meshes in this model don't have their own group. Create groups for them?"))
-                        return added;
-                }
-                const std::string containerName = mesh.groupNames[container];
-                const std::string name = containerName + suffix;
-                if (!mesh.AddGroup(name, &piece))
+            TriangleSet piece;
+            const int pieceSize = LiteralFloodFill(mesh, piece, remaining, a);
+            const int holder = SmallestGroupHolding(mesh, piece);
+            if (mesh.groups[holder]->Count() != pieceSize) {
+                const Offer offer = AddPieceGroup(mesh, piece, holder, suffix, asked, ask, status);
+                if (offer != Offer::Added)
                     return added;
                 ++added;
-                status("Added group '" + name + "' - part of '" + containerName + "'.");
-                AdvanceSuffix(suffix);
             }
             remaining.Subtract(piece);
         }

@@ -1,6 +1,6 @@
 #pragma once
-// The closed-sub-mesh pass and its flood fill as first written, the
-// reference for the fast forms.
+// The plain forms of the flood fill and of the closed-sub-mesh pass, step by
+// step, for the fast forms to be checked against.
 
 #include <functional>
 #include <string>
