@@ -9,6 +9,7 @@
 #include "app/LoggingHost.h"
 #include "app/MainFrameFiles.h"
 #include "mesh/ModelObjText.h"
+#include "platform/ProgramLocation.h"
 #include "platform/SaveForUser.h"
 #include "platform/TextFormat.h"
 
@@ -22,6 +23,7 @@ CMainFrame::CMainFrame(FrameHost& frameHost, ProfileStore& profileStore)
     std::error_code error;
     std::filesystem::path current = std::filesystem::current_path(error);
     startupDirectory = current.string() + std::string(1, std::filesystem::path::preferred_separator);
+    samplesDirectory = InstalledSamplesDirectory(ProgramDirectory()).string();
 }
 
 CMainFrame::~CMainFrame()

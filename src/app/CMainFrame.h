@@ -52,6 +52,10 @@ public:
 
     // Status line and log: printf rules, cut at 255 characters.
     void LogLine(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // A file looked up by name in the start-up directory ("default.spz",
+    // "mocap.spz"): the start-up directory's own, or when only the installed
+    // samples have it, theirs, and the log says so (platform/StartupFile.h).
+    std::string StartupFilePath(const std::string& name);
 
     // Scene membership.
     void AttachModelShape(std::unique_ptr<C3dImportShape> shape);
@@ -238,6 +242,9 @@ public:
     int invertU = 0;
     int quickExport = 0;
     std::string startupDirectory;
+    // The installed samples, where files missing from the start-up directory
+    // are looked for (empty: nowhere else).
+    std::string samplesDirectory;
     // The file the imported model came from, and whether the flips since
     // then mirrored it (an odd number of them).
     std::string modelPath;

@@ -32,7 +32,7 @@ void CMainFrame::Export(const std::string* poseFile)
 
 void CMainFrame::OnExportFlex()
 {
-    const std::string poses = startupDirectory + "mocap.spz";
+    const std::string poses = StartupFilePath("mocap.spz");
     Export(&poses);
 }
 
@@ -40,7 +40,7 @@ void CMainFrame::OnExportQuickFlex()
 {
     int saved = quickExport;
     quickExport = 1;
-    const std::string poses = startupDirectory + "mocap.spz";
+    const std::string poses = StartupFilePath("mocap.spz");
     Export(&poses);
     quickExport = saved;
 }

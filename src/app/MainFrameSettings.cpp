@@ -1,5 +1,6 @@
-// The options and window rectangle kept in the user's profile, and the
-// default pose read at start-up and at File New.
+// The options and window rectangle kept in the user's profile, the default
+// pose read at start-up and at File New, and the files looked up by name in
+// the start-up directory.
 
 #include <cstdio>
 #include <cstring>
@@ -7,6 +8,7 @@
 #include "app/CMainFrame.h"
 #include "app/MainFrameFiles.h"
 #include "platform/FileRead.h"
+#include "platform/StartupFile.h"
 
 namespace {
 
@@ -48,7 +50,7 @@ bool CMainFrame::LoadSettings()
         model.SetActiveMeshNodes(switches);
     }
 
-    std::string defaultPose = startupDirectory + "default.spz";
+    const std::string defaultPose = StartupFilePath("default.spz");
     if (!CanOpenForReading(defaultPose))
         return false;
     const std::string wanted = "default";
@@ -82,4 +84,12 @@ void CMainFrame::SaveSettings()
         for (int shift = 0; shift < 32; shift += 8)
             bytes.push_back(static_cast<std::uint8_t>(std::uint32_t(value) >> shift));
     profile.WriteProfileBinary(kSkeleton, "ActiveNodes", bytes);
+}
+
+std::string CMainFrame::StartupFilePath(const std::string& name)
+{
+    const StartupFile file = FindStartupFile(startupDirectory, samplesDirectory, name);
+    if (file.fromSamples)
+        LogLine("No \"%s\" in the start-up directory: using the sample %s.", name.c_str(), file.path.c_str());
+    return file.path;
 }

@@ -152,6 +152,10 @@ std::string ParseBatchArguments(const std::vector<std::string>& args, BatchOptio
             options.help = true;
             return {};
         }
+        if (arg == "--version") {
+            options.version = true;
+            return {};
+        }
         if (arg == "--startup-dir") {
             std::string dir;
             if (!reader.TakeValue(arg, "a directory", dir, error))
@@ -299,14 +303,16 @@ Settings
       The answer to every later Yes/No question ("OK to overwrite ...?").
       Default: --no.
       $ vardelin-batch --yes --save-pose poses.spz --pose stand
-      $ vardelin-batch --open a.obj --no --load-bindings a.bnd --make-poseable
+      $ vardelin-batch --open a.obj --no --load-bindings a.bnd \
+                       --make-poseable
   --handedness left|right
       Which kind of tool the model file of later fits comes from. A
       right-handed model shows mirrored here, and the fit mirrors it back
       (Flip Y) so that the character's own left is the skeleton's left.
       Default: from the file's type (.x left-handed, .obj, .3ds, .md2 and
       the others right-handed).
-      $ vardelin-batch --open exported.obj --handedness left --rig --info
+      $ vardelin-batch --open exported.obj --handedness left \
+                       --rig --info
 
 Operations
   --open FILE [--frame NAME]
@@ -328,7 +334,8 @@ Operations
       $ vardelin-batch --save-bones default.bnz
   --load-bindings FILE
       File > Load Bindings (.bnd).
-      $ vardelin-batch --open a.obj --load-bindings a.bnd --make-poseable
+      $ vardelin-batch --open a.obj --load-bindings a.bnd \
+                       --make-poseable
   --save-bindings FILE
       File > Save Bindings (.bnd).
       $ vardelin-batch --open a.obj --select-all --guess-bindings \
@@ -336,21 +343,25 @@ Operations
   --select-all
       Puts every triangle of the model into the temporary triangle group
       (the selection that Guess Bindings works on).
-      $ vardelin-batch --open a.obj --select-all --guess-bindings --info
+      $ vardelin-batch --open a.obj --select-all --guess-bindings \
+                       --info
   --guess-bindings
       Skeleton > Guess Bindings: binds the selected triangles to the bones
       they lie around.
-      $ vardelin-batch --open a.obj --select-all --guess-bindings --info
+      $ vardelin-batch --open a.obj --select-all --guess-bindings \
+                       --info
   --make-poseable
       Model > Make Poseable: cuts one body part per bone out of the model.
-      $ vardelin-batch --open a.obj --load-bindings a.bnd --make-poseable
+      $ vardelin-batch --open a.obj --load-bindings a.bnd \
+                       --make-poseable
   --fit-skeleton
       Skeleton > Fit To Model: places every joint inside the model. A model
       that does not stand upright along +z facing the front view is first
       turned with the model transforms (Rotate X/Y/Z), and a right-handed
       one mirrored (Flip Y); the output says what was done, and which
       landmarks had to be estimated from the skeleton's proportions.
-      $ vardelin-batch --open sydney.md2 --frame stand1 --fit-skeleton --info
+      $ vardelin-batch --open sydney.md2 --frame stand1 \
+                       --fit-skeleton --info
   --bind-remaining
       Skeleton > Bind Remaining: binds every selected triangle that no bone
       claimed to the bone of its neighbours, and loose pieces (wings, hair,
@@ -366,8 +377,8 @@ Operations
       Writes the model as it now stands (turned, mirrored, moved) as a
       Wavefront OBJ: its vertices in their order, texture coordinates,
       triangles and groups.
-      $ vardelin-batch --open sydney.md2 --frame stand1 --fit-skeleton \
-                       --save-obj sydney-upright.obj
+      $ vardelin-batch --open sydney.md2 --frame stand1 \
+                       --fit-skeleton --save-obj sydney-upright.obj
   --mesh-nodes HEXMASK
       Skeleton > Mesh Nodes: bit n switches mesh node n on (0 torso ...
       15 head); FFFF is every node.
@@ -389,12 +400,14 @@ Operations
       (Model > Invert U-Axis, Invert V-Axis). The export makes the model
       poseable first (as Make Poseable does), so it needs the bindings.
       $ vardelin-batch --open a.obj --select-all --guess-bindings \
-                       --make-poseable --export a.fm --poses walk.spz --invert-v
+                       --make-poseable --export a.fm \
+                       --poses walk.spz --invert-v
       $ vardelin-batch --startup-dir anims --open a.obj --select-all \
-                       --guess-bindings --export a.fm --quick --invert-u
+                       --guess-bindings --export a.fm --quick \
+                       --invert-u
   --convert-bvh IN.bvh OUT.spz [--step N] [--range A-B] [--prefix P]
-                [--map FILE] [--root in-place|follow|start] [--scale S] [--rest-frame N]
-                [--append]
+                [--map FILE] [--root in-place|follow|start] [--scale S]
+                [--rest-frame N] [--append]
       Converts a BVH motion capture into a pose file, as bvh2spz does (see
       bvh2spz --help for the options), so that a later --export can use it.
       $ vardelin-batch --open samples/humanoid.obj --select-all \
@@ -407,9 +420,12 @@ Operations
         group NAME: N triangles            (each group)
         bone B NAME: T bound, V part vertices   (each bone)
         joint J NAME: x y z                (each joint, scene position)
-      $ vardelin-batch --open a.obj --select-all --guess-bindings --info
+      $ vardelin-batch --open a.obj --select-all --guess-bindings \
+                       --info
   --help
       This text.
+  --version
+      Prints the program's name and version.
 
 Output
   Status lines go to standard output; on a terminal the lines of operations

@@ -52,6 +52,7 @@ struct BatchOptions {
     // Absolute, without a trailing separator; empty: the current directory.
     std::string startupDirectory;
     bool help = false;
+    bool version = false;
 };
 
 // Reads the arguments after the program name. Returns an empty text, or what

@@ -11,6 +11,7 @@
 #include "flexmodel/FlexExporter.h"
 #include "flexmodel/PoseFileReader.h"
 #include "platform/MemoryProfileStore.h"
+#include "platform/StartupFile.h"
 
 namespace {
 
@@ -237,7 +238,11 @@ bool Pipeline::Export(const BatchStep& step)
     if (!Toggle(step, ID_MODEL_INVERT_U, step.invertU) || !Toggle(step, ID_MODEL_INVERT_V, step.invertV))
         return false;
 
-    const std::string poses = step.poses.empty() ? frame_->startupDirectory + "mocap.spz" : step.poses;
+    // The export's own lookup logs where the default animation came from;
+    // this one only counts its frames.
+    const std::string poses =
+        step.poses.empty() ? FindStartupFile(frame_->startupDirectory, frame_->samplesDirectory, "mocap.spz").path
+                           : step.poses;
     int frames = PoseFileCount(poses);
     if (step.quick)
         frames = std::min(frames, FlexExporter::kQuickFrameLimit);

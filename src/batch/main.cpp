@@ -10,6 +10,7 @@
 #include "batch/BatchHost.h"
 #include "batch/BatchOptions.h"
 #include "batch/BatchRun.h"
+#include "platform/Version.h"
 
 int main(int argc, char** argv)
 {
@@ -18,6 +19,10 @@ int main(int argc, char** argv)
     std::string error = ParseBatchArguments(args, options);
     if (options.help) {
         std::fputs(BatchHelp(), stdout);
+        return kBatchOk;
+    }
+    if (options.version) {
+        std::printf("vardelin-batch %s\n", kVardelinVersion);
         return kBatchOk;
     }
     if (!error.empty()) {

@@ -14,6 +14,7 @@
 #include "platform/FileRead.h"
 #include "platform/OutputTarget.h"
 #include "platform/SafeFileWrite.h"
+#include "platform/Version.h"
 
 namespace {
 
@@ -49,7 +50,8 @@ const char* const kHelp =
     "  --prefix TEXT     pose names start with TEXT (default: the input's base name,\n"
     "                    cut so that names fit 15 characters)\n"
     "  --map FILE        joint map to use instead of the built-in one\n"
-    "  --print-map STYLE print the built-in map \"cmu\" or \"classic\" and stop; a good\n"
+    "  --print-map STYLE\n"
+    "                    print the built-in map \"cmu\" or \"classic\" and stop; a good\n"
     "                    start for a map file of one's own\n"
     "  --root MODE       in-place: over the origin in every pose, only the height\n"
     "                    follows (default: the game moves its characters itself and\n"
@@ -64,6 +66,7 @@ const char* const kHelp =
     "                    record of the same name, the others go in after the records\n"
     "                    of their prefix with lower numbers, as Save Pose adds them\n"
     "  --help            show this text\n"
+    "  --version         print the program's name and version\n"
     "\n"
     "joint maps: the built-in maps cover the CMU naming style (Hips, LHipJoint,\n"
     "LeftUpLeg, LeftLeg, LeftFoot, LeftToeBase, LowerBack, Spine, Spine1, Neck, Neck1,\n"
@@ -454,6 +457,10 @@ int RunBvh2Spz(const std::vector<std::string>& args, std::FILE* out, std::FILE* 
         const std::string& arg = args[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kHelp, out);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::fprintf(out, "bvh2spz %s\n", kVardelinVersion);
             return 0;
         }
         if (arg == "--print-map") {

@@ -11,6 +11,7 @@
 #include "fmtoobj/ObjWriter.h"
 #include "fmtoobj/PointReport.h"
 #include "platform/MappedFile.h"
+#include "platform/Version.h"
 
 namespace {
 
@@ -32,7 +33,25 @@ int Fatal(std::FILE* console, const std::string& message, int exitCode = -1)
     return exitCode;
 }
 
-int UsageError(std::FILE* console, const char* program, const std::string& message, int exitCode = -1)
+// What --help adds to the usage text: the options that only print, where the
+// files go, and what the exit status tells a script.
+constexpr const char* kHelpOnlyText =
+    "\n"
+    "Other options:\n"
+    "    --help          Print this text\n"
+    "    --version       Print the program's name and version\n"
+    "\n"
+    "The .obj files are written to the current directory, named as above with the\n"
+    "mask's low 16 bits as four hexadecimal digits: stand01FFFF.obj for frame\n"
+    "stand01 and every node. With /p each picked mesh node gets a file of its\n"
+    "own, named with that node's bit (stand010001.obj, stand010002.obj, ...).\n"
+    "\n"
+    "Exit status: 0 when the .obj files are written; 255 after bad arguments, or\n"
+    "when the model file is not a regular file, cannot be converted or an .obj\n"
+    "file cannot be written; otherwise the C library's error number for why the\n"
+    "model file cannot be opened (2: there is no such file).\n";
+
+void PrintUsage(std::FILE* console, const char* program)
 {
     std::fprintf(console, "\nProgram: %s\n", program);
     std::fprintf(console, " Version 1.1\n");
@@ -41,6 +60,11 @@ int UsageError(std::FILE* console, const char* program, const std::string& messa
     std::fprintf(console, "%s [/f framename] [/m hexmask] [/p] [/x] file.fm\n", program);
     std::fputs(kOptionsText, console);
     std::fputs("Output file name is frame name + hexmask + .obj\n", console);
+}
+
+int UsageError(std::FILE* console, const char* program, const std::string& message, int exitCode = -1)
+{
+    PrintUsage(console, program);
     return Fatal(console, message, exitCode);
 }
 
@@ -49,10 +73,19 @@ int UsageError(std::FILE* console, const char* program, const std::string& messa
 int RunFmToObj(int argc, char** argv, std::FILE* console)
 {
     const char* program = argc > 0 && argv[0] != nullptr ? argv[0] : "fmtoobj";
-    std::fprintf(console, "Executing %s\n", program);
-
     FmToObjOptions options;
     std::string usageError = ParseFmToObjArguments(argc, argv, options);
+    if (options.help) {
+        PrintUsage(console, program);
+        std::fputs(kHelpOnlyText, console);
+        return 0;
+    }
+    if (options.version) {
+        std::fprintf(console, "fmtoobj %s\n", kVardelinVersion);
+        return 0;
+    }
+
+    std::fprintf(console, "Executing %s\n", program);
     if (!usageError.empty())
         return UsageError(console, program, usageError);
 

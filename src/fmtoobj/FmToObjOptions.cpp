@@ -21,6 +21,14 @@ std::string ParseFmToObjArguments(int argc, char** argv, FmToObjOptions& options
     };
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
+        if (is(arg, "--help", nullptr)) {
+            options.help = true;
+            return {};
+        }
+        if (is(arg, "--version", nullptr)) {
+            options.version = true;
+            return {};
+        }
         if (is(arg, "/x", "/X")) {
             options.extended = true;
         } else if (is(arg, "/p", "/P")) {

@@ -8,9 +8,7 @@
 // that crashes or is stopped makes the import fail with the reason.
 
 #include <cstring>
-#include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "mesh/C3dImportShape.h"
@@ -18,6 +16,7 @@
 #include "mesh/MeshReaders.h"
 #include "mesh/ReaderFile.h"
 #include "platform/ChildProcess.h"
+#include "platform/ProgramLocation.h"
 
 namespace {
 
@@ -42,18 +41,11 @@ bool HasDirectXSignature(const std::string& path, std::string* reason)
     return true;
 }
 
-// The reader program: beside the running program (an installed system), or
-// where the build put it.
+// The reader program: in the installed helper directory, beside the running
+// program, or where the build put it.
 std::string ReaderProgram()
 {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (!error) {
-        const std::filesystem::path beside = self.parent_path() / kReaderName;
-        if (::access(beside.c_str(), X_OK) == 0)
-            return beside.string();
-    }
-    return VARDELIN_DIRECTX_READER;
+    return FindHelperProgram(kReaderName, ProgramDirectory(), VARDELIN_DIRECTX_READER);
 }
 
 bool RunReader(const std::string& path, DirectXGeometry& geometry, std::string* reason)

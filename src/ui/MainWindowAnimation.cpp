@@ -27,7 +27,7 @@ void MainWindow::BuildAnimationPanel()
         // The export's pose file is read when the panel first shows, not at
         // start-up; one that was missing then is looked for again.
         if (visible && playback_->Path().empty())
-            OpenPlaybackFile(frame_->startupDirectory + "mocap.spz", /*quiet=*/true);
+            OpenPlaybackFile(frame_->StartupFilePath("mocap.spz"), /*quiet=*/true);
         RefreshCommandStates();
     });
 

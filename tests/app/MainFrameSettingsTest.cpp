@@ -1,6 +1,7 @@
 #include <fstream>
 
 #include "MainFrameFixture.h"
+#include "ScratchFiles.h"
 #include "flexmodel/PoseFile.h"
 
 namespace {
@@ -134,4 +135,51 @@ TEST_F(MainFrameTest, FileNewClearsTheModelButKeepsTheSkeleton)
     EXPECT_FALSE(frame->model.bones[2].HasBodyPart());
     EXPECT_EQ(frame->selectedElement, nullptr);
     EXPECT_EQ(JointAt(3), ankle.ToFloat());
+}
+
+TEST_F(MainFrameTest, AnInstalledProgramStartsFromTheSamplesDefaultPoseWhenTheStartUpDirectoryHasNone)
+{
+    Start();
+    const PoseRecord base = frame->model.workPose;
+    const Vector3 builtIn = JointAt(0).ToFloat();
+    frame.reset();
+
+    struct Case {
+        const char* what;
+        bool inStartup;  // root (1, 2, 3)
+        bool inSamples;  // root (4, 5, 6)
+        Vector3 expectedJoint;
+        bool expectFallbackLine;
+    };
+    const Case cases[] = {
+        {"the start-up directory's file wins", true, true, {-1, 2, 3}, false},
+        {"the samples' file stands in, and the log says so", false, true, {-4, 5, 6}, true},
+        {"neither: the built-in pose, as without samples", false, false, builtIn, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDirectory samples;
+        std::filesystem::remove(PathOf("default.spz"));
+        std::filesystem::remove(PathOf("vd.log"));
+        if (c.inStartup)
+            WriteDefaultPose(PathOf("default.spz"), base, {1, 2, 3});
+        if (c.inSamples)
+            WriteDefaultPose(samples.File("default.spz"), base, {4, 5, 6});
+        host.statusLines.clear();
+
+        frame = std::make_unique<CMainFrame>(host, profile);
+        frame->samplesDirectory = samples.Path().string();
+        frame->PreCreateWindow();
+        ASSERT_EQ(frame->OnCreate(), 0);
+        EXPECT_EQ(JointAt(0), c.expectedJoint);
+
+        const std::string line =
+            "No \"default.spz\" in the start-up directory: using the sample " + samples.File("default.spz") + ".";
+        const bool shown = std::find(host.statusLines.begin(), host.statusLines.end(), line) != host.statusLines.end();
+        EXPECT_EQ(shown, c.expectFallbackLine);
+        std::ifstream log(PathOf("vd.log"));
+        const std::string logText((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(logText.find(line) != std::string::npos, c.expectFallbackLine) << logText;
+        frame.reset();
+    }
 }

@@ -10,6 +10,7 @@
 #include "BatchPrograms.h"
 #include "ScratchFiles.h"
 #include "flexmodel/PoseFile.h"
+#include "platform/Version.h"
 
 namespace {
 
@@ -58,6 +59,19 @@ TEST(BatchProgram, HelpDocumentsEveryOptionWithAnExample)
     }
     for (const char* option : options)
         EXPECT_NE(std::find(words.begin(), words.end(), option), words.end()) << option << " has no example";
+}
+
+TEST(BatchProgram, VersionPrintsTheProgramAndItsVersionAndRunsNothing)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--version"}, {"--open", kHumanoid, "--info", "--version"}}) {
+        ScratchDirectory dir;
+        batchtest::ProgramResult run = RunBatchProgram(args, dir.Path());
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, std::string("vardelin-batch ") + kVardelinVersion + "\n");
+        EXPECT_EQ(run.err, "");
+        EXPECT_FALSE(std::filesystem::exists(dir.File("vd.log"))) << "an operation ran";
+    }
 }
 
 TEST(BatchProgram, FailuresStopTheRunWithTheirStatus)

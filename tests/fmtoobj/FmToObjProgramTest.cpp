@@ -16,6 +16,7 @@
 #include "FlexFixture.h"
 #include "RunProgram.h"
 #include "ScratchFiles.h"
+#include "platform/Version.h"
 
 namespace fs = std::filesystem;
 using fmtoobjtest::ObjFiles;
@@ -304,6 +305,44 @@ TEST(FmToObjProgram, UsageErrorsPrintTheUsageTextAndTheReason)
         EXPECT_TRUE(run.out.starts_with("Executing fmtoobj\n")) << run.out;
         EXPECT_TRUE(ObjFiles(dir.Path()).empty());
     }
+}
+
+TEST(FmToObjProgram, HelpAndVersionPrintWithoutConvertingTheModel)
+{
+    const std::string version = std::string("fmtoobj ") + kVardelinVersion + "\n";
+    struct Case {
+        std::vector<std::string> args;
+        bool help;  // else the version
+    };
+    const Case cases[] = {
+        {{"--help"}, true},
+        {{"/x", "--help"}, true},  // wherever an option may stand
+        {{"--version"}, false},
+        {{"/p", "--version", "tris.fm"}, false},
+    };
+    for (const Case& c : cases) {
+        ScratchDirectory dir;
+        WriteModel(dir.Path() / "tris.fm");
+        ProgramResult run = RunFmToObjProgram(dir.Path(), c.args);
+        EXPECT_EQ(run.exitCode, 0) << c.args[0];
+        if (c.help) {
+            // The usage text of a wrong command line, then what only --help tells.
+            EXPECT_TRUE(run.out.starts_with(kUsage + "\nOther options:\n")) << run.out;
+            EXPECT_NE(run.out.find("\n    --version       Print the program's name and version\n"), std::string::npos);
+            EXPECT_NE(run.out.find("\nExit status: 0 when the .obj files are written;"), std::string::npos);
+            EXPECT_EQ(run.out.find("FATAL"), std::string::npos);
+        } else {
+            EXPECT_EQ(run.out, version);
+        }
+        EXPECT_TRUE(ObjFiles(dir.Path()).empty());
+    }
+
+    // As the value of /f it is a frame name like any other.
+    ScratchDirectory dir;
+    WriteModel(dir.Path() / "tris.fm");
+    ProgramResult run = RunFmToObjProgram(dir.Path(), {"/f", "--help"});
+    EXPECT_EQ(run.exitCode, 255);
+    EXPECT_NE(run.out.find("searching for frame '--help'..."), std::string::npos) << run.out;
 }
 
 TEST(FmToObjProgram, HostileFilesEndFatallyAndWriteNothing)

@@ -8,6 +8,7 @@
 #include "ScratchFiles.h"
 #include "bvh2spz/BvhConversion.h"
 #include "flexmodel/PoseFile.h"
+#include "platform/Version.h"
 
 namespace {
 
@@ -316,6 +317,27 @@ TEST_F(Bvh2Spz, HelpPrintMapAndProgress)
     run = Convert({"--map", mapPath, bvhPath, spzPath}, true);
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "\rbvh2spz: pose 1 of 3 (33%)\rbvh2spz: pose 2 of 3 (66%)\rbvh2spz: pose 3 of 3 (100%)\r\033[K");
+}
+
+TEST_F(Bvh2Spz, VersionPrintsTheProgramAndItsVersionAndConvertsNothing)
+{
+    const std::string version = std::string("bvh2spz ") + kVardelinVersion + "\n";
+    ProgramRun run = Convert({"--map", mapPath, bvhPath, spzPath, "--version"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, version);
+    EXPECT_EQ(run.err, "");
+    EXPECT_FALSE(std::filesystem::exists(spzPath));
+
+    // The program itself.
+    std::FILE* program = ::popen((std::string(BVH2SPZ_PATH) + " --version 2>&1").c_str(), "r");
+    ASSERT_NE(program, nullptr);
+    std::string out;
+    char buffer[256];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, program)) > 0;)
+        out.append(buffer, got);
+    const int status = ::pclose(program);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(out, version);
 }
 
 TEST_F(Bvh2Spz, TheProgramExitsWithTheStatusOfItsOutcome)
