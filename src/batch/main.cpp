@@ -5,11 +5,10 @@
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 #include "batch/BatchHost.h"
 #include "batch/BatchOptions.h"
 #include "batch/BatchRun.h"
+#include "platform/StandardStreams.h"
 #include "platform/Version.h"
 
 int main(int argc, char** argv)
@@ -29,6 +28,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vardelin-batch: %s\n%s", error.c_str(), BatchUsage());
         return kBatchBadUsage;
     }
-    BatchHost host(stdout, stderr, ::isatty(STDOUT_FILENO) != 0);
+    BatchHost host(stdout, stderr, IsTerminal(stdout));
     return RunBatch(options, host);
 }

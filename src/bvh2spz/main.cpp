@@ -1,12 +1,12 @@
 #include <cstdio>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "bvh2spz/BvhConversion.h"
+#include "platform/StandardStreams.h"
 
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return RunBvh2Spz(args, stdout, stderr, ::isatty(STDERR_FILENO) != 0);
+    return RunBvh2Spz(args, stdout, stderr, IsTerminal(stderr));
 }

@@ -7,13 +7,13 @@
 // for gigabytes) ends this process and not the user's session. The limits
 // below bound what one file may cost.
 
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include "mesh/DirectXGeometry.h"
+#include "platform/ProcessLimits.h"
+#include "platform/StandardStreams.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define VARDELIN_ADDRESS_SANITIZER 1
@@ -25,25 +25,7 @@
 
 namespace {
 
-constexpr rlim_t kCpuSeconds = 10;
-
-void Limit(int resource, rlim_t value)
-{
-    const rlimit limit{value, value};
-    setrlimit(resource, &limit);
-}
-
-bool WriteAll(const std::vector<std::uint8_t>& bytes)
-{
-    std::size_t written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, bytes.data() + written, bytes.size() - written);
-        if (n <= 0)
-            return false;
-        written += std::size_t(n);
-    }
-    return true;
-}
+constexpr std::uint64_t kCpuSeconds = 10;
 
 }  // namespace
 
@@ -63,24 +45,24 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: vardelin-directx-reader FILE\n");
         return 2;
     }
-    Limit(RLIMIT_CPU, kCpuSeconds);
-    Limit(RLIMIT_CORE, 0);
+    LimitProcessorSeconds(kCpuSeconds);
+    ForbidCoreFiles();
 #ifndef VARDELIN_ADDRESS_SANITIZER
     // Assimp needs a few times a file's size (80 MB for an 18 MB text file); a
     // file that makes it ask for far more, which a few hundred bytes stating a
     // huge count can do, is refused at the failed allocation instead of costing
     // seconds of filling memory. (The address sanitizer reserves terabytes of
     // address space up front, so there this limit would refuse everything.)
-    constexpr rlim_t kAddressSpace = rlim_t(512) << 20;
-    Limit(RLIMIT_AS, kAddressSpace);
+    constexpr std::uint64_t kAddressSpace = std::uint64_t{512} << 20;
+    LimitAddressSpace(kAddressSpace);
 #endif
 
     DirectXGeometry geometry;
     std::string reason;
     const bool read = ReadDirectXGeometry(argv[1], geometry, reason);
-    const bool written = WriteAll(EncodeDirectXAnswer(read ? &geometry : nullptr, reason));
+    const bool written = WriteAllToStandardOutput(EncodeDirectXAnswer(read ? &geometry : nullptr, reason));
     // What Assimp still holds goes with the process; nothing else is left
     // to do at exit.
     std::fflush(stderr);
-    _exit(written ? 0 : 1);
+    EndProcessNow(written ? 0 : 1);
 }

@@ -1,12 +1,6 @@
 #include "mesh/ReaderFile.h"
 
-#include <cerrno>
 #include <climits>
-#include <cstring>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 bool ReaderFile::Open(const std::string& path, std::string* reason)
 {
@@ -14,14 +8,10 @@ bool ReaderFile::Open(const std::string& path, std::string* reason)
     file_ = OpenRegularFile(path, reason);
     if (file_ == nullptr)
         return false;
-    // The size of the open file, whatever happens to the path meanwhile.
-    struct stat info {};
-    if (::fstat(::fileno(file_), &info) != 0 || info.st_size < 0) {
-        SetReason(reason, std::string("cannot read the file size (") + std::strerror(errno) + ")");
+    if (!OpenFileSize(file_, size_, reason)) {
         Close();
         return false;
     }
-    size_ = static_cast<std::uint64_t>(info.st_size);
     return true;
 }
 

@@ -70,6 +70,17 @@ FileReadStatus ReadOpenFile(int fd, const struct stat& info, std::vector<std::ui
 
 }  // namespace
 
+bool OpenFileSize(std::FILE* file, std::uint64_t& size, std::string* reason)
+{
+    struct stat info {};
+    if (file == nullptr || ::fstat(::fileno(file), &info) != 0 || info.st_size < 0) {
+        SetReason(reason, std::string("cannot read the file size (") + std::strerror(errno) + ")");
+        return false;
+    }
+    size = static_cast<std::uint64_t>(info.st_size);
+    return true;
+}
+
 std::FILE* OpenRegularFile(const std::string& path, std::string* reason)
 {
     struct stat info {};

@@ -27,6 +27,10 @@ inline void SetReason(std::string* reason, std::string text)
 // endlessly.
 std::FILE* OpenRegularFile(const std::string& path, std::string* reason);
 
+// The size of an open file, whatever happens to its path meanwhile; false,
+// with the reason, when it cannot be told.
+bool OpenFileSize(std::FILE* file, std::uint64_t& size, std::string* reason);
+
 // Reads the file at `path` into `bytes`, at most `maxBytes` of it. The file's
 // size is only a hint: reading goes on to the end of the file, so a file that
 // changes meanwhile cannot make the buffer and its contents disagree.
