@@ -6,7 +6,7 @@
 #   share/vardelin/samples/                humanoid.obj, default.spz, mocap.spz
 #   share/applications/                    vardelin.desktop
 #   share/icons/hicolor/*/apps/            vardelin.svg, 48x48 and 256x256 vardelin.png
-#   share/doc/vardelin/                    copyright
+#   share/doc/vardelin/                    copyright, manual.md and its images/
 #   share/man/man1/                        the programs' manual pages (docs/man/CMakeLists.txt,
 #                                          beside the rules that make them)
 
@@ -20,7 +20,9 @@ install(FILES
   DESTINATION ${VARDELIN_INSTALL_SAMPLESDIR})
 
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/vardelin.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vardelin)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${PROJECT_SOURCE_DIR}/docs/manual.md
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vardelin)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/images DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vardelin)
 
 # The icon: the SVG as drawn, and the PNG sizes desktops ask for rendered
 # from it at build time.

@@ -295,7 +295,9 @@ Settings
       Where "default.spz" (the skeleton's start pose, read before the first
       operation) and "mocap.spz" (the animation of --export without --poses)
       are looked up, and where the export leaves a copy of its reference
-      points, "refskel.bin".
+      points, "refskel.bin". When the directory has no "default.spz" or
+      "mocap.spz", an installed vardelin-batch uses the copy among its
+      samples (share/vardelin/samples below its prefix) and says so.
       Default: the current directory. The log "vd.log" goes to the current
       directory.
       $ vardelin-batch --startup-dir anims --info

@@ -15,7 +15,8 @@ Vardelin is a window with one 3D view. A modeller imports a character mesh
 the fixed 38-joint skeleton into it, binds its triangles to the bones, makes
 it poseable and exports an animated FlexModel (.fm) whose frames are the poses
 of a pose file (File > Export). Each step is a command of the menus; the
-Vardelin manual (docs/manual.md in the sources) shows them with pictures.
+Vardelin manual shows them with pictures (installed as
+share/doc/vardelin/manual.md below the prefix; docs/manual.md in the sources).
 vardelin-batch runs the same commands without a window, from its command
 line; fmtoobj turns one frame of a .fm file back into an .obj file, and
 bvh2spz makes pose files of motion captures.

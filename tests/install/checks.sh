@@ -51,7 +51,7 @@ check_layout() {
       share/vardelin/samples/mocap.spz share/applications/vardelin.desktop \
       share/icons/hicolor/scalable/apps/vardelin.svg share/doc/vardelin/copyright \
       share/man/man1/vardelin.1 share/man/man1/vardelin-batch.1 share/man/man1/fmtoobj.1 \
-      share/man/man1/bvh2spz.1; do
+      share/man/man1/bvh2spz.1 share/doc/vardelin/manual.md share/doc/vardelin/images/animation-panel.png; do
     if [ -s "$prefix/$file" ]; then pass layout "$file"; else fail layout "$file is missing or empty"; fi
   done
   for size in 48x48 256x256; do
