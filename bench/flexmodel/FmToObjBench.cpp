@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "FlexFixture.h"
-#include "flexmodel/FlexNormals.h"
+#include "flexmodel/FlexVertexNormals.h"
 #include "flexmodel/FlexQuantise.h"
 #include "fmtoobj/FmToObj.h"
 

@@ -116,8 +116,11 @@ bool CaptureTurns(RestSkeleton& skeleton, const Turns& turns, const std::string&
     model.CapturePose(pose, 0);
     pose.SetName(name);
 
+    Vector3 placed[kJointCount];
+    Vector3 ups[kBoneCount];
+    model.PoseSkeletonPoints(pose, placed, ups);
     for (int j = 0; j < kJointCount; ++j) {
-        if (Length(Vec3d(model.PoseJointPosition(j, pose)) - at[j]) > 0.001) {
+        if (Length(Vec3d(placed[j]) - at[j]) > 0.001) {
             error = "pose " + name + " does not reproduce joint '" + JointNames[j] + "'";
             return false;
         }

@@ -7,26 +7,19 @@
 #include <memory>
 
 #include "flexmodel/ExportTables.h"
-#include "flexmodel/FlexNormals.h"
-#include "flexmodel/FlexQuantise.h"
 #include "flexmodel/FlexWriter.h"
+#include "flexmodel/FrameWriter.h"
 #include "flexmodel/PoseFile.h"
-#include "flexmodel/LittleEndian.h"
 #include "platform/OutputTarget.h"
 #include "platform/SafeFileWrite.h"
 #include "platform/TemporaryFiles.h"
 #include "platform/TextFormat.h"
+#include "skeleton/GeneratedModelPosing.h"
 
 namespace {
 
-constexpr int kReferenceRecordSize = 4 + ReferenceSkeleton::kPointCount * 12;  // 1,336
 constexpr int kSkeletonKind = 5;
 constexpr int kReferenceKind = 0;
-
-FlexVec3 ToFlex(const Vector3& v)
-{
-    return {v.x, v.y, v.z};
-}
 
 // The three points of bone b in a "refskel.bin" record.
 const std::uint8_t* BonePoints(const std::vector<std::uint8_t>& record, int b)
@@ -323,6 +316,8 @@ bool FlexExporter::WriteFrames(std::FILE* file)
     work_.reset(OpenPrivateWorkFile(&workError_));
     if (!work_)
         return false;
+    // One small record per frame: they go to the file in large blocks.
+    std::setvbuf(work_.get(), nullptr, _IOFBF, 64 << 10);
     double lengths[kBoneCount];
     model_.GetBoneLengths(lengths);
     const ReferenceSkeleton rest = RestReferencePoints(lengths);
@@ -336,39 +331,36 @@ bool FlexExporter::WriteFrames(std::FILE* file)
     for (std::size_t t = 0; t < triangles.size(); ++t)
         for (int k = 0; k < 3; ++k)
             triangles[t].vertex[k] = static_cast<std::int16_t>(mesh.faces[4 * t + 1 + k]);
-    std::vector<FlexVec3> positions(vertexCount);
-    std::vector<std::uint8_t> record(kReferenceRecordSize);
-
+    // The body parts and which vertices each bone moves stay as they are
+    // through the frames: the generated model is brought up to date once,
+    // and each frame only moves its vertices.
+    model_.UpdateGeneratedModel();
+    const GeneratedModelPosing posing(model_);
+    FrameWriter frames(file, work_.get(), static_cast<std::size_t>(vertexCount), triangles);
+    PoseRecord pose;
+    bool posed = true;
     for (int i = 0; i < header_.frameCount; ++i) {
-        PoseRecord pose;
-        if (!animation_.Read(i, pose))
-            return false;
-        std::string name = pose.Name().substr(0, 15);
-        Log("Processing frame '%s'...", name.c_str());
+        FrameWriter::Frame* frame = frames.Next();
+        if (!frame)
+            break;
+        if (!animation_.Read(i, pose)) {
+            posed = false;
+            break;
+        }
+        frame->name = pose.Name().substr(0, 15);
+        Log("Processing frame '%s'...", frame->name.c_str());
         owner_.UpdateView();
         model_.referenceSkeleton = rest;
-        model_.ApplyPose(pose);
+        model_.ApplyPose(pose, posing);
         owner_.UpdateView();
 
         // The model is mirrored on x in every frame.
         for (int v = 0; v < vertexCount; ++v)
-            positions[v] = {-mesh.vertices[v].x, mesh.vertices[v].y, mesh.vertices[v].z};
-        std::vector<std::uint8_t> normals = ComputeNormalIndices(positions, triangles);
-        QuantisedFrame quantised = QuantiseFrame(positions, normals, name.c_str());
-        if (!WriteFlexFrame(file, quantised.frame))
-            return false;
-
-        std::fill(record.begin(), record.end(), 0);
-        for (int p = 0; p < ReferenceSkeleton::kPointCount; ++p) {
-            FlexVec3 stored = QuantiseReferencePoint(quantised.box, ToFlex(model_.referenceSkeleton.points[p]));
-            PutFloat32LE(record.data() + 4 + 12 * p, stored.x);
-            PutFloat32LE(record.data() + 8 + 12 * p, stored.y);
-            PutFloat32LE(record.data() + 12 + 12 * p, stored.z);
-        }
-        if (std::fwrite(record.data(), 1, record.size(), work_.get()) != record.size())
-            return false;
+            frame->positions[v] = {-mesh.vertices[v].x, mesh.vertices[v].y, mesh.vertices[v].z};
+        frame->references = model_.referenceSkeleton;
+        frames.Submit();
     }
-    if (std::fflush(work_.get()) != 0)
+    if (!frames.Finish() || !posed)
         return false;
     Log("All frames processed.");
     return true;

@@ -81,8 +81,14 @@ void AppendFlexFrame(std::vector<std::uint8_t>& out, const FlexFrame& frame)
     AppendFlexVec3(out, frame.scale);
     AppendFlexVec3(out, frame.translate);
     out.insert(out.end(), frame.name, frame.name + kFlexFrameNameSize);
-    for (const FlexVertex& v : frame.vertices)
-        out.insert(out.end(), {v.x, v.y, v.z, v.normalIndex});
+    std::size_t at = out.size();
+    out.resize(at + kFlexVertexSize * frame.vertices.size());
+    for (const FlexVertex& v : frame.vertices) {
+        out[at++] = v.x;
+        out[at++] = v.y;
+        out[at++] = v.z;
+        out[at++] = v.normalIndex;
+    }
 }
 
 void AppendFlexTexCoord(std::vector<std::uint8_t>& out, const FlexTexCoord& texCoord)

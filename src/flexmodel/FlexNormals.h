@@ -1,10 +1,9 @@
 #pragma once
-// Vertex normals of a frame as indices into the 162-entry normal table shared
-// with the MD2 format.
+// The 162-entry normal table shared with the MD2 format, and the search for
+// the entry nearest to a vector.
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "flexmodel/FlexFormat.h"
 
@@ -13,15 +12,24 @@ inline constexpr int kFlexNormalCount = 162;
 // The unit vectors in table order; entry 0 is (-0.525731, 0, 0.850651).
 extern const FlexVec3 kFlexNormals[kFlexNormalCount];
 
-// Index of the table entry nearest to (x, y, z) by Euclidean distance; the
-// lowest index wins a tie. The zero vector is nearest to the shortest entries
-// (the table's lengths differ in the last digits) and gets 4.
+// Index of the table entry nearest to (x, y, z) by Euclidean distance, the
+// square root of the squared distance in double precision; the lowest index
+// wins a tie of those distances. The zero vector is nearest to the shortest
+// entries (the table's lengths differ in the last digits) and gets 4. Vectors
+// of any length are searched over the whole table; unit vectors are found
+// faster, with the same result.
 int NearestNormalIndex(double x, double y, double z);
 
-// One normal index per position: the sum of the unit face normals
-// (P[c] - P[a]) x (P[b] - P[a]) of every triangle using the vertex, in
-// ascending triangle order, normalised and matched against the table (a sum
-// of zero is matched as the zero vector). A vertex no triangle uses gets 0.
-// Triangles with a corner outside the position list are ignored.
-std::vector<std::uint8_t> ComputeNormalIndices(std::span<const FlexVec3> positions,
-                                               std::span<const FlexTriangle> triangles);
+// NearestNormalIndex of the unit vector along (x, y, z): each coordinate
+// divided by the length sqrt(x * x + y * y + z * z), the zero vector kept as
+// it is. Where the direction alone settles the index, no division is made.
+int NearestNormalIndexOfDirection(double x, double y, double z);
+
+// NearestNormalIndexOfDirection of each of many vectors, into the index of
+// the same place (as far as both reach).
+struct FlexDirection {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+};
+void NearestNormalIndicesOfDirections(std::span<const FlexDirection> directions, std::span<std::uint8_t> indices);

@@ -1,6 +1,8 @@
 #include "flexmodel/FlexQuantise.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -10,7 +12,13 @@ int QuantiseCoordinate(double value, double min, float scale)
 {
     if (scale == 0.0f)
         return 0;
-    double steps = std::trunc((value - min) / static_cast<double>(scale) + 0.5);
+    const double shifted = (value - min) / static_cast<double>(scale) + 0.5;
+    // Converting to an integer truncates; the low 8 bits of the integer (in
+    // two's complement, so negative numbers too) are its value modulo 256.
+    // fmod wraps the numbers too large for that.
+    if (std::abs(shifted) < 0x1p62)
+        return static_cast<int>(static_cast<std::int64_t>(shifted) & 0xFF);
+    const double steps = std::trunc(shifted);
     if (!std::isfinite(steps))
         return 0;
     double wrapped = std::fmod(steps, 256.0);
@@ -19,29 +27,70 @@ int QuantiseCoordinate(double value, double min, float scale)
     return static_cast<int>(wrapped);
 }
 
-double Axis(const FlexVec3& v, int axis)
-{
-    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
-}
+// QuantiseCoordinate for the many vertices of one axis of a frame. The
+// division is most of the work; a product with the scale's reciprocal lies
+// within a few units in the last place of the quotient (far less than
+// 1e-9 below 2^20 steps), so unless it comes within a hair of a step's edge
+// it truncates to the same step. Near an edge, and for values below the box
+// or far above it, the division decides.
+class AxisQuantiser {
+public:
+    AxisQuantiser(double min, float scale)
+        : min_(min), scale_(scale), reciprocal_(scale == 0.0f ? 0.0 : 1.0 / static_cast<double>(scale))
+    {
+    }
+
+    // The step of a value by the product, and whether it is certainly the
+    // step the division gives. Without branches, so that the three axes of a
+    // vertex are checked at once.
+    bool Estimate(double value, int& step) const
+    {
+        const double estimate = (value - min_) * reciprocal_ + 0.5;
+        // Adding 2^52 rounds to the nearest whole number, which is then the
+        // low bits of the sum; the step is one less when that was rounded up,
+        // as the offset's sign bit says.
+        const double rounded = estimate + 0x1p52;
+        const double offset = estimate - (rounded - 0x1p52);
+        const std::uint64_t roundedUp = std::bit_cast<std::uint64_t>(offset) >> 63;
+        step = static_cast<int>((std::bit_cast<std::uint64_t>(rounded) - roundedUp) & 0xFF);
+        return (estimate >= 0.0) & (estimate < 0x1p20) & (std::abs(offset) > 1e-6);
+    }
+
+    int Exact(double value) const { return QuantiseCoordinate(value, min_, scale_); }
+
+private:
+    double min_;
+    float scale_;
+    double reciprocal_;  // 0 on a flat axis, whose every step is 0
+};
 
 }  // namespace
 
 QuantisedFrame QuantiseFrame(std::span<const FlexVec3> positions, std::span<const std::uint8_t> normalIndices,
                              const char* name)
 {
-    double min[3] = {9999999999.0, 9999999999.0, 9999999999.0};
-    double max[3] = {-9999999999.0, -9999999999.0, -9999999999.0};
-    for (const FlexVec3& p : positions) {
-        for (int axis = 0; axis < 3; ++axis) {
-            double value = Axis(p, axis);
-            if (value < min[axis])
-                min[axis] = value;
-            if (value > max[axis])
-                max[axis] = value;
-        }
-    }
-
     QuantisedFrame result;
+    QuantiseFrame(positions, normalIndices, name, result);
+    return result;
+}
+
+void QuantiseFrame(std::span<const FlexVec3> positions, std::span<const std::uint8_t> normalIndices,
+                   const char* name, QuantisedFrame& result)
+{
+    // Each bound is kept in a variable of its own, so that the six run side by side.
+    double minX = 9999999999.0, minY = 9999999999.0, minZ = 9999999999.0;
+    double maxX = -9999999999.0, maxY = -9999999999.0, maxZ = -9999999999.0;
+    for (const FlexVec3& p : positions) {
+        minX = p.x < minX ? p.x : minX;
+        minY = p.y < minY ? p.y : minY;
+        minZ = p.z < minZ ? p.z : minZ;
+        maxX = p.x > maxX ? p.x : maxX;
+        maxY = p.y > maxY ? p.y : maxY;
+        maxZ = p.z > maxZ ? p.z : maxZ;
+    }
+    const double min[3] = {minX, minY, minZ};
+    const double max[3] = {maxX, maxY, maxZ};
+
     for (int axis = 0; axis < 3; ++axis) {
         result.box.min[axis] = min[axis];
         result.box.scale[axis] = static_cast<float>((max[axis] - min[axis]) / 255.0);
@@ -52,15 +101,18 @@ QuantisedFrame QuantiseFrame(std::span<const FlexVec3> positions, std::span<cons
     SetFlexText(frame.name, kFlexFrameNameSize, name);
 
     frame.vertices.resize(positions.size());
+    const AxisQuantiser x(min[0], result.box.scale[0]), y(min[1], result.box.scale[1]), z(min[2], result.box.scale[2]);
     for (std::size_t i = 0; i < positions.size(); ++i) {
         const FlexVec3& p = positions[i];
+        int steps[3];
+        if (!(x.Estimate(p.x, steps[0]) & y.Estimate(p.y, steps[1]) & z.Estimate(p.z, steps[2])))
+            steps[0] = x.Exact(p.x), steps[1] = y.Exact(p.y), steps[2] = z.Exact(p.z);
         FlexVertex& v = frame.vertices[i];
-        v.x = static_cast<std::uint8_t>(QuantiseCoordinate(p.x, min[0], result.box.scale[0]));
-        v.y = static_cast<std::uint8_t>(QuantiseCoordinate(p.y, min[1], result.box.scale[1]));
-        v.z = static_cast<std::uint8_t>(QuantiseCoordinate(p.z, min[2], result.box.scale[2]));
+        v.x = static_cast<std::uint8_t>(steps[0]);
+        v.y = static_cast<std::uint8_t>(steps[1]);
+        v.z = static_cast<std::uint8_t>(steps[2]);
         v.normalIndex = i < normalIndices.size() ? normalIndices[i] : 0;
     }
-    return result;
 }
 
 FlexVec3 QuantiseReferencePoint(const FlexQuantisation& box, const FlexVec3& point)

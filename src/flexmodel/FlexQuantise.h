@@ -25,6 +25,9 @@ struct QuantisedFrame {
 // normalIndices[i] (0 where the list is shorter); the name is cut to 15 characters.
 QuantisedFrame QuantiseFrame(std::span<const FlexVec3> positions, std::span<const std::uint8_t> normalIndices,
                              const char* name);
+// The same into `out`, whose memory is reused from frame to frame.
+void QuantiseFrame(std::span<const FlexVec3> positions, std::span<const std::uint8_t> normalIndices,
+                   const char* name, QuantisedFrame& out);
 
 // The stored form of a reference point of the frame: each coordinate
 // quantised in the frame's box and wrapped modulo 256, so points outside the

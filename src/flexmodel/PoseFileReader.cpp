@@ -31,6 +31,7 @@ bool PoseFileReader::Open(const std::string& path, std::string* reason)
         return fail("the file is " + std::to_string(info.st_size) + " bytes, too short for the " +
                     std::to_string(count) + " poses its header promises");
     count_ = count;
+    next_ = 0;
     return true;
 }
 
@@ -40,6 +41,7 @@ void PoseFileReader::Close()
         std::fclose(file_);
     file_ = nullptr;
     count_ = 0;
+    next_ = -1;
 }
 
 bool PoseFileReader::Read(int index, PoseRecord& record)
@@ -48,8 +50,11 @@ bool PoseFileReader::Read(int index, PoseRecord& record)
         return false;
     long offset = static_cast<long>(kPoseFileHeaderSize + PoseRecord::kByteSize * static_cast<std::size_t>(index));
     std::uint8_t bytes[PoseRecord::kByteSize];
-    if (std::fseek(file_, offset, SEEK_SET) != 0 || std::fread(bytes, 1, sizeof bytes, file_) != sizeof bytes)
+    const bool seek = index != next_;
+    next_ = -1;
+    if ((seek && std::fseek(file_, offset, SEEK_SET) != 0) || std::fread(bytes, 1, sizeof bytes, file_) != sizeof bytes)
         return false;
+    next_ = index + 1;
     record.FromBytes(bytes);
     return true;
 }

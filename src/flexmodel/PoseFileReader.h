@@ -26,4 +26,7 @@ public:
 private:
     std::FILE* file_ = nullptr;
     int count_ = 0;
+    // The record the file stands at, -1 when not known: reading the records
+    // in order needs no seek, which would drop the stream's buffer.
+    int next_ = -1;
 };

@@ -21,7 +21,8 @@ bool C3dFrame::AddChild(C3dFrame* child)
         child->parent_->DeleteChild(child);
     child->parent_ = this;
     children_.push_back(child);
-    child->local_ = LocalToWorld().Inverse() * world;
+    child->local_ = WorldToLocal() * world;
+    child->PlacementChanged();
     return true;
 }
 
@@ -34,6 +35,7 @@ bool C3dFrame::DeleteChild(C3dFrame* child)
     children_.erase(it);
     child->parent_ = nullptr;
     child->local_ = world;
+    child->PlacementChanged();
     return true;
 }
 
@@ -50,30 +52,65 @@ C3dTransform C3dFrame::WorldOf(const C3dFrame* frame)
     return frame ? frame->LocalToWorld() : C3dTransform{};
 }
 
+C3dTransform C3dFrame::WorldInverseOf(const C3dFrame* frame)
+{
+    return frame ? frame->WorldToLocal() : C3dTransform{}.Inverse();
+}
+
 C3dTransform C3dFrame::LocalToWorld() const
 {
-    C3dTransform world = local_;
-    for (const C3dFrame* f = parent_; f; f = f->parent_)
-        world = f->local_ * world;
-    return world;
+    // Composed from the frame outwards, so that the kept transform has the
+    // same bits as one composed anew.
+    if (!worldKnown_) {
+        C3dTransform world = local_;
+        for (const C3dFrame* f = parent_; f; f = f->parent_)
+            world = f->local_ * world;
+        world_ = world;
+        worldKnown_ = true;
+    }
+    return world_;
+}
+
+C3dTransform C3dFrame::WorldToLocal() const
+{
+    if (!worldInverseKnown_) {
+        worldInverse_ = LocalToWorld().Inverse();
+        worldInverseKnown_ = true;
+    }
+    return worldInverse_;
+}
+
+void C3dFrame::PlacementChanged()
+{
+    worldKnown_ = false;
+    worldInverseKnown_ = false;
+    for (C3dFrame* child : children_)
+        child->PlacementChanged();
+}
+
+void C3dFrame::SetLocalTransform(const C3dTransform& transform)
+{
+    local_ = transform;
+    PlacementChanged();
 }
 
 void C3dFrame::SetPosition(const C3dFrame* reference, const Vector3& position)
 {
     Vec3d world = WorldOf(reference).ApplyToPoint(Vec3d(position));
-    local_.translation = WorldOf(parent_).Inverse().ApplyToPoint(world);
+    local_.translation = WorldInverseOf(parent_).ApplyToPoint(world);
+    PlacementChanged();
 }
 
 Vector3 C3dFrame::GetPosition(const C3dFrame* reference) const
 {
     Vec3d world = LocalToWorld().translation;
-    return WorldOf(reference).Inverse().ApplyToPoint(world).ToFloat();
+    return WorldInverseOf(reference).ApplyToPoint(world).ToFloat();
 }
 
 void C3dFrame::SetOrientation(const C3dFrame* reference, const Vector3& direction, const Vector3& up)
 {
     // Bring both vectors into the parent's coordinates.
-    C3dMatrix toParent = Inverse(WorldOf(parent_).linear) * WorldOf(reference).linear;
+    C3dMatrix toParent = WorldInverseOf(parent_).linear * WorldOf(reference).linear;
     Vec3d z = Normalize(toParent * Vec3d(direction));
     Vec3d u = toParent * Vec3d(up);
     if (z == Vec3d())
@@ -88,11 +125,12 @@ void C3dFrame::SetOrientation(const C3dFrame* reference, const Vector3& directio
     r.m[0][0] = x.x; r.m[0][1] = y.x; r.m[0][2] = z.x;
     r.m[1][0] = x.y; r.m[1][1] = y.y; r.m[1][2] = z.y;
     r.m[2][0] = x.z; r.m[2][1] = y.z; r.m[2][2] = z.z;
+    PlacementChanged();
 }
 
 void C3dFrame::GetOrientation(const C3dFrame* reference, Vector3& direction, Vector3& up) const
 {
-    C3dMatrix toReference = Inverse(WorldOf(reference).linear) * LocalToWorld().linear;
+    C3dMatrix toReference = WorldInverseOf(reference).linear * LocalToWorld().linear;
     direction = Normalize(toReference * Vec3d(0, 0, 1)).ToFloat();
     up = Normalize(toReference * Vec3d(0, 1, 0)).ToFloat();
 }
@@ -100,6 +138,7 @@ void C3dFrame::GetOrientation(const C3dFrame* reference, Vector3& direction, Vec
 void C3dFrame::AddTransformBefore(const C3dMatrix& linear)
 {
     local_.linear = local_.linear * linear;
+    PlacementChanged();
 }
 
 void C3dFrame::AddScale(double sx, double sy, double sz)

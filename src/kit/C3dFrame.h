@@ -50,17 +50,30 @@ public:
     void AddScale(double sx, double sy, double sz);
 
     const C3dTransform& LocalTransform() const { return local_; }
-    void SetLocalTransform(const C3dTransform& transform) { local_ = transform; }
+    void SetLocalTransform(const C3dTransform& transform);
+    // Composed up the parent chain; kept once found, until this frame's or an
+    // ancestor's placement or parent changes. (Reading keeps it, so a scene is
+    // not to be read from two threads at once.)
     C3dTransform LocalToWorld() const;
+    // Its inverse, kept likewise.
+    C3dTransform WorldToLocal() const;
     // A local point in world coordinates, and back.
     Vec3d Transform(const Vec3d& local) const { return LocalToWorld().ApplyToPoint(local); }
-    Vec3d InverseTransform(const Vec3d& world) const { return LocalToWorld().Inverse().ApplyToPoint(world); }
+    Vec3d InverseTransform(const Vec3d& world) const { return WorldToLocal().ApplyToPoint(world); }
 
 private:
     static C3dTransform WorldOf(const C3dFrame* frame);
+    static C3dTransform WorldInverseOf(const C3dFrame* frame);
+    // Forgets the kept transforms of this frame and of every frame below it;
+    // called after every change of local_ or parent_.
+    void PlacementChanged();
 
     std::string name_;
     C3dFrame* parent_ = nullptr;
     std::vector<C3dFrame*> children_;
     C3dTransform local_;
+    mutable C3dTransform world_;
+    mutable bool worldKnown_ = false;
+    mutable C3dTransform worldInverse_;
+    mutable bool worldInverseKnown_ = false;
 };

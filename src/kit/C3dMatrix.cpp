@@ -52,13 +52,6 @@ C3dMatrix C3dMatrix::operator*(const C3dMatrix& other) const
     return r;
 }
 
-Vec3d C3dMatrix::operator*(const Vec3d& v) const
-{
-    return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z,
-            m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
-            m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
-}
-
 C3dMatrix C3dMatrix::Transposed() const
 {
     C3dMatrix r;

@@ -18,6 +18,7 @@ void C3dShape::ResetGeometry()
     faceStarts_.clear();
     faceCorners_.clear();
     faceLooks_.clear();
+    textureAllOver_.reset();
     geometryRevision_ = NextKitRevision();
     appearanceRevision_ = NextKitRevision();
 }
@@ -58,6 +59,7 @@ bool C3dShape::AddFaces(int vertexCount, const Vector3* vertices, const std::int
             faceCorners_.push_back(base + faceData[word++]);
         faceLooks_.push_back(FaceLook{});
     }
+    textureAllOver_.reset();
     GenerateNormals();
     geometryRevision_ = NextKitRevision();
     appearanceRevision_ = NextKitRevision();
@@ -74,6 +76,7 @@ void C3dShape::AddShapeGeometry(const C3dShape& other)
             faceCorners_.push_back(base + v);
         faceLooks_.push_back(other.faceLooks_[f]);
     }
+    textureAllOver_.reset();
     GenerateNormals();
     geometryRevision_ = NextKitRevision();
     appearanceRevision_ = NextKitRevision();
@@ -152,12 +155,17 @@ void C3dShape::SetCornerTexCoords(std::vector<C3dTexCoord> texCoords)
 
 void C3dShape::SetTexture(const C3dTexture* texture)
 {
+    // The skeleton's shapes are repainted in their own colour at every pose.
+    if (textureAllOver_ == texture)
+        return;
     SetFaceTextures(0, FaceCount(), texture);
+    textureAllOver_ = texture;
 }
 
 void C3dShape::SetFaceTextures(int firstFace, int count, const C3dTexture* texture)
 {
     ForFaces(firstFace, count, [texture](FaceLook& look) { look.texture = texture; });
+    textureAllOver_.reset();
 }
 
 void C3dShape::SetFaceSkins(int firstFace, int count, const C3dTexture* skin)

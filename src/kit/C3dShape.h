@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -71,7 +72,8 @@ public:
     const std::vector<C3dTexCoord>& CornerTexCoords() const { return cornerTexCoords_; }
     int CornerCount() const { return static_cast<int>(faceCorners_.size()); }
 
-    // Appearance. Textures are not owned unless adopted.
+    // Appearance. Textures are not owned unless adopted. Setting the texture
+    // the whole shape already wears changes nothing (no new revision).
     void SetTexture(const C3dTexture* texture);
     void SetFaceTextures(int firstFace, int count, const C3dTexture* texture);
     const C3dTexture* FaceTexture(int face) const { return faceLooks_[face].texture; }
@@ -124,6 +126,9 @@ private:
     std::vector<int> faceStarts_;   // offset of each face's first corner
     std::vector<int> faceCorners_;  // vertex indices of all faces
     std::vector<FaceLook> faceLooks_;
+    // The texture every face wears, when SetTexture put it there and no face
+    // has been added or repainted since.
+    std::optional<const C3dTexture*> textureAllOver_;
     C3dRenderQuality quality_ = C3dRenderQuality::Gouraud;
     bool perspectiveTexturing_ = false;
     std::vector<std::unique_ptr<C3dTexture>> ownedTextures_;

@@ -16,6 +16,7 @@ void C3dShape::AddTriangle(int a, int b, int c, const Vec3d& inside)
     faceStarts_.push_back(static_cast<int>(faceCorners_.size()));
     faceCorners_.insert(faceCorners_.end(), {a, b, c});
     faceLooks_.push_back(FaceLook{});
+    textureAllOver_.reset();
 }
 
 bool C3dShape::CreateSphere(double radius, int bands)

@@ -123,23 +123,36 @@ Vector3 SkeletonModel::DefaultJointPosition(int j) const
     return BoneEnd(Origin(workPose.boneOrigins[b]), Origin(workPose.boneAngles[b]), DefaultBoneLength(b)).end;
 }
 
-Vector3 SkeletonModel::PoseJointPosition(int j, const PoseRecord& pose) const
+void SkeletonModel::PoseSkeletonPoints(const PoseRecord& pose, Vector3 joints[kJointCount],
+                                       Vector3 ups[kBoneCount]) const
 {
-    if (j == 0)
-        return Origin(pose.boneOrigins[8]).ToFloat();
-    int b = JointInboundBone(j);
-    Vector3 start = PoseJointPosition(BoneJointTable[b][0], pose);
-    return BoneEnd(start, Origin(pose.boneAngles[b]), bones[b].length).end;
-}
-
-Vector3 SkeletonModel::PoseBoneUp(int b, const PoseRecord& pose) const
-{
-    return BoneEnd(Origin(pose.boneOrigins[b]), Origin(pose.boneAngles[b]), 1.0).up;
+    // Every bone ends at a joint of its own (joint b + 1 is bone b's end), so
+    // one turn of each bone gives its end joint's position and its up vector,
+    // which depends on neither its start nor its length. A joint's position
+    // is found once and reused by the bones that start at it.
+    bool known[kJointCount] = {};
+    joints[0] = Origin(pose.boneOrigins[8]).ToFloat();
+    known[0] = true;
+    auto place = [&](auto& self, int j) -> void {
+        if (known[j])
+            return;
+        const int b = JointInboundBone(j);
+        const int start = BoneJointTable[b][0];
+        self(self, start);
+        const BoneEndResult end = BoneEnd(joints[start], Origin(pose.boneAngles[b]), bones[b].length);
+        joints[j] = end.end;
+        ups[b] = end.up;
+        known[j] = true;
+    };
+    for (int j = 1; j < kJointCount; ++j)
+        place(place, j);
 }
 
 Vector3 SkeletonModel::BoneUp(int b) const
 {
-    return poseValid ? PoseBoneUp(b, workPose) : TableBoneUp(b);
+    if (!poseValid)
+        return TableBoneUp(b);
+    return BoneEnd(Origin(workPose.boneOrigins[b]), Origin(workPose.boneAngles[b]), 1.0).up;
 }
 
 Vector3 SkeletonModel::TableBoneUp(int b)

@@ -21,6 +21,8 @@
 #include "skeleton/ReferenceSkeleton.h"
 #include "skeleton/SkeletonTables.h"
 
+class GeneratedModelPosing;
+
 // End point and up vector of a bone turned by three angles.
 struct BoneEndResult {
     Vector3 end;
@@ -83,9 +85,11 @@ public:
 
     // Geometry in pose axes.
     Vector3 DefaultJointPosition(int j) const;
-    Vector3 PoseJointPosition(int j, const PoseRecord& pose) const;
     static BoneEndResult BoneEnd(const Vec3d& start, const Vec3d& angles, double length);
-    Vector3 PoseBoneUp(int b, const PoseRecord& pose) const;
+    // Where a pose puts every joint (the root at bone 8's origin, every other
+    // joint at the end of its inbound bone, turned by the pose's angles from
+    // its start joint with the bone's current length) and every bone's up vector.
+    void PoseSkeletonPoints(const PoseRecord& pose, Vector3 joints[kJointCount], Vector3 ups[kBoneCount]) const;
     Vector3 BoneUp(int b) const;
     // The same with no pose recorded: the skeleton as the tables build it.
     static Vector3 TableJointPosition(int j);
@@ -120,6 +124,10 @@ public:
     void RestoreShownSkeleton(const ShownSkeleton& shown);
     int BuildSkeleton();
     int ApplyPose(const PoseRecord& pose);
+    // The same for a run of poses in which the body parts and the imported
+    // mesh stay as they are, once the generated model is up to date: only the
+    // vertices the posing moves change in it.
+    void ApplyPose(const PoseRecord& pose, const GeneratedModelPosing& posing);
     int CapturePose(PoseRecord& pose, int makeParts);
     void LengthsFromPose(const PoseRecord& pose, double lengths[kBoneCount]) const;
     void RefitInboundBone(int j);
@@ -219,6 +227,11 @@ private:
     void BuildBodyPart(int b, const Vec3d& origin, const C3dMatrix& undoY, const C3dMatrix& undoZ,
                        const C3dMatrix& undoX);
     void BuildDividingPlane();
+    // The skeleton's joints and bones placed as the pose has them.
+    void PoseSkeleton(const PoseRecord& pose);
+    // The generated model and the reference points follow the skeleton's
+    // pose, and the model's shape is rebuilt when it is on show.
+    void FollowPose(const GeneratedModelPosing& posing);
     Vector3 ScenePosition(const Joint& joint) const;
     void Tell(const std::string& message);
 };

@@ -85,21 +85,35 @@ void SkeletonModel::RestoreShownSkeleton(const ShownSkeleton& shown)
 
 int SkeletonModel::ApplyPose(const PoseRecord& pose)
 {
+    PoseSkeleton(pose);
+    UpdateGeneratedModel();
+    return 0;
+}
+
+void SkeletonModel::ApplyPose(const PoseRecord& pose, const GeneratedModelPosing& posing)
+{
+    PoseSkeleton(pose);
+    FollowPose(posing);
+}
+
+void SkeletonModel::PoseSkeleton(const PoseRecord& pose)
+{
     ApplyActiveMeshNodes();
     if (!normalizePoses) {
         double lengths[kBoneCount];
         LengthsFromPose(pose, lengths);
         SetBoneLengths(lengths);
     }
+    Vector3 where[kJointCount];
+    Vector3 ups[kBoneCount];
+    PoseSkeletonPoints(pose, where, ups);
     int cursor = -1, parent = 0, j = 0;
     while (NextJointPair(true, false, cursor, parent, j))
-        PlaceJoint(j, NegateX(PoseJointPosition(j, pose)).ToFloat());
+        PlaceJoint(j, NegateX(where[j]).ToFloat());
     int b = 0;
     cursor = -1;
     while (NextBone(true, false, cursor, b))
-        UpdateBone(b, NegateX(PoseBoneUp(b, pose)).ToFloat());
-    UpdateGeneratedModel();
-    return 0;
+        UpdateBone(b, NegateX(ups[b]).ToFloat());
 }
 
 void SkeletonModel::LengthsFromPose(const PoseRecord& pose, double lengths[kBoneCount]) const
@@ -152,8 +166,8 @@ int SkeletonModel::CapturePose(PoseRecord& pose, int makeParts)
         GetBoneLengths(saved);
         RestoreDefaultLengths();
         Vector3 where[kJointCount];
-        for (int j = 0; j < kJointCount; ++j)
-            where[j] = PoseJointPosition(j, pose);
+        Vector3 ups[kBoneCount];
+        PoseSkeletonPoints(pose, where, ups);
         for (int b = 0; b < kBoneCount; ++b) {
             const Vector3& start = where[BoneJointTable[b][0]];
             pose.boneOrigins[b][0] = start.x;

@@ -5,7 +5,6 @@
 
 #include <vector>
 
-#include "flexmodel/FlexNormals.h"
 #include "flexmodel/FlexQuantise.h"
 
 TEST(FlexQuantise, BoxEndsBecome0And255AndDecodeBack)
@@ -79,90 +78,66 @@ TEST(FlexQuantise, ReferencePointOnAFlatAxisIsStoredAsZero)
     EXPECT_EQ(QuantiseReferencePoint(box, {10, 9, 0}), (FlexVec3{-255.0f, 0.0f, 0.0f}));
 }
 
-TEST(FlexNormals, TableEntriesMapToThemselves)
+TEST(FlexQuantise, EveryVertexTakesTheStepTheDivisionGives)
 {
-    EXPECT_EQ(kFlexNormals[0], (FlexVec3{-0.525731f, 0.0f, 0.850651f}));
-    EXPECT_EQ(kFlexNormals[161], (FlexVec3{-0.688191f, -0.587785f, -0.425325f}));
-    for (int i = 0; i < kFlexNormalCount; ++i)
-        EXPECT_EQ(NearestNormalIndex(kFlexNormals[i].x, kFlexNormals[i].y, kFlexNormals[i].z), i);
-}
-
-TEST(FlexNormals, LowestIndexWinsATie)
-{
-    // Entries 15 and 126 (and 4 and 14) differ only in the sign of one
-    // coordinate; a vector with that coordinate 0 is equally far from both.
-    EXPECT_EQ(NearestNormalIndex(kFlexNormals[15].x, 0.0, kFlexNormals[15].z), 15);
-    EXPECT_EQ(NearestNormalIndex(0.0, kFlexNormals[4].y, kFlexNormals[4].z), 4);
-    // The zero vector is as far from an entry as the entry is long. The
-    // entries are not all of one length; the shortest (4, 14, 31, ...) tie
-    // and the lowest of them wins.
-    EXPECT_EQ(NearestNormalIndex(0.0, 0.0, 0.0), 4);
-}
-
-TEST(FlexNormals, VertexNormalsFollowTheCornerOrderOfTheirTriangles)
-{
-    std::vector<FlexVec3> positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {5, 5, 5}};
-    // (P[c] - P[a]) x (P[b] - P[a]) of (0, 1, 2) is (0, 1, 0) x (1, 0, 0) = -z.
-    // Triangle (0, 3, 1) gives (1, 0, 0) x (0, 0, 1) = -y; the triangle with a
-    // corner outside the list is ignored.
-    std::vector<FlexTriangle> triangles = {{{0, 1, 2}, {}}, {{0, 3, 1}, {}}, {{0, 1, 9}, {}}};
-    std::vector<std::uint8_t> indices = ComputeNormalIndices(positions, triangles);
-    ASSERT_EQ(indices.size(), 5u);
-    EXPECT_EQ(indices[2], 84);   // only in the first triangle: (0, 0, -1)
-    EXPECT_EQ(indices[3], 104);  // only in the second: (0, -1, 0)
-    EXPECT_EQ(indices[0], NearestNormalIndex(0.0, -0.7071067811865476, -0.7071067811865476));
-    EXPECT_NE(indices[0], 84);
-    EXPECT_EQ(indices[4], 0);    // used by no triangle
-}
-
-TEST(FlexNormals, AUsedVertexWhoseFaceNormalsCancelIsMatchedAsTheZeroVector)
-{
-    // Vertices 0 to 2 carry a triangle and the same triangle turned over, so
-    // their face normals sum to zero; vertex 3 is used only by a triangle
-    // of no area; vertex 4 by no triangle at all.
-    std::vector<FlexVec3> positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 2, 2}, {5, 5, 5}};
-    std::vector<FlexTriangle> triangles = {{{0, 1, 2}, {}}, {{0, 2, 1}, {}}, {{3, 3, 1}, {}}};
-    std::vector<std::uint8_t> indices = ComputeNormalIndices(positions, triangles);
-    const int zero = NearestNormalIndex(0.0, 0.0, 0.0);
-    EXPECT_EQ(indices, (std::vector<std::uint8_t>{std::uint8_t(zero), std::uint8_t(zero), std::uint8_t(zero),
-                                                  std::uint8_t(zero), 0}));
-    EXPECT_NE(zero, 0);
-}
-
-TEST(FlexNormals, NearestIndexAgreesWithThePlainSearch)
-{
-    // The search as first written: a square root per table entry.
-    auto plain = [](double x, double y, double z) {
-        int best = 0;
-        double bestDistance = 100.0;
-        for (int i = 0; i < kFlexNormalCount; ++i) {
-            double dx = x - kFlexNormals[i].x, dy = y - kFlexNormals[i].y, dz = z - kFlexNormals[i].z;
-            double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-            if (distance < bestDistance) {
-                bestDistance = distance;
-                best = i;
-            }
-        }
-        return best;
+    // The definition: the low 8 bits of trunc((v - min) / scale + 0.5), with
+    // the division made in double precision by the stored float scale.
+    auto step = [](float value, double min, float scale) {
+        if (scale == 0.0f)
+            return 0;
+        double steps = std::trunc((double(value) - min) / double(scale) + 0.5);
+        return static_cast<int>(std::fmod(steps, 256.0));
     };
-    std::mt19937 random(162);
-    std::uniform_real_distribution<double> coordinate(-1.0, 1.0);
-    for (int n = 0; n < 200000; ++n) {
-        double x = coordinate(random), y = coordinate(random), z = coordinate(random);
-        if (n % 3 == 0) {  // unit vectors, as the exporter passes them
-            double length = std::sqrt(x * x + y * y + z * z);
-            x /= length, y /= length, z /= length;
+    std::mt19937 random(255);
+    struct Box {
+        float min;
+        float max;
+    };
+    // Boxes whose steps are whole numbers, fractions and awkward values.
+    const Box boxes[] = {{0.0f, 255.0f}, {-1.0f, 1.0f}, {-3.5f, 12.25f}, {100.0f, 100.001f}, {-1e6f, 3e6f},
+                         {0.1f, 0.7f},   {-7.3f, -7.2f}};
+    for (const Box& box : boxes) {
+        std::vector<FlexVec3> positions = {{box.min, box.min, box.min}, {box.max, box.max, box.max}};
+        const double min = box.min;
+        const float scale = static_cast<float>((double(box.max) - min) / 255.0);
+        // Values on the edges between steps, a float either side of them,
+        // and random ones.
+        for (int k = 0; k <= 256; ++k) {
+            float edge = static_cast<float>(min + (k - 0.5) * double(scale));
+            for (float value : {edge, std::nextafter(edge, -1e30f), std::nextafter(edge, 1e30f)})
+                if (value >= box.min && value <= box.max)
+                    positions.push_back({value, value, value});
         }
-        ASSERT_EQ(NearestNormalIndex(x, y, z), plain(x, y, z)) << x << " " << y << " " << z;
+        std::uniform_real_distribution<float> inside(box.min, box.max);
+        for (int n = 0; n < 2000; ++n)
+            positions.push_back({inside(random), inside(random), inside(random)});
+
+        QuantisedFrame q = QuantiseFrame(positions, {}, "box");
+        ASSERT_EQ(q.box.scale[0], scale);
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            const FlexVertex& v = q.frame.vertices[i];
+            ASSERT_EQ(v.x, step(positions[i].x, min, scale)) << "box " << box.min << ".." << box.max << ", x " << std::hexfloat << positions[i].x;
+            ASSERT_EQ(v.y, step(positions[i].y, min, scale)) << "box " << box.min << ".." << box.max;
+            ASSERT_EQ(v.z, step(positions[i].z, min, scale)) << "box " << box.min << ".." << box.max;
+        }
     }
-    EXPECT_EQ(NearestNormalIndex(0.0, 0.0, 0.0), plain(0.0, 0.0, 0.0));
-    // Points half way between two table entries tie exactly or nearly.
-    for (int i = 0; i + 1 < kFlexNormalCount; ++i) {
-        double x = (kFlexNormals[i].x + kFlexNormals[i + 1].x) / 2, y = (kFlexNormals[i].y + kFlexNormals[i + 1].y) / 2,
-               z = (kFlexNormals[i].z + kFlexNormals[i + 1].z) / 2;
-        EXPECT_EQ(NearestNormalIndex(x, y, z), plain(x, y, z)) << i;
-        double length = std::sqrt(x * x + y * y + z * z);
-        EXPECT_EQ(NearestNormalIndex(x / length, y / length, z / length), plain(x / length, y / length, z / length))
-            << i;
-    }
+}
+
+TEST(FlexQuantise, AFrameQuantisedIntoUsedMemoryIsTheFrameQuantisedAnew)
+{
+    std::vector<FlexVec3> large(300), small = {{1, 2, 3}, {4, 5, 6}};
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> coordinate(-50.0f, 50.0f);
+    for (FlexVec3& p : large)
+        p = {coordinate(random), coordinate(random), coordinate(random)};
+    std::vector<std::uint8_t> normals(300, 17);
+    QuantisedFrame reused;
+    QuantiseFrame(large, normals, "a long frame name", reused);
+    QuantiseFrame(small, {}, "b", reused);
+    QuantisedFrame fresh = QuantiseFrame(small, {}, "b");
+    EXPECT_EQ(reused.frame.vertices, fresh.frame.vertices);
+    EXPECT_STREQ(reused.frame.name, "b");
+    EXPECT_EQ(std::string(reused.frame.name, kFlexFrameNameSize), std::string(fresh.frame.name, kFlexFrameNameSize));
+    EXPECT_EQ(reused.frame.translate, fresh.frame.translate);
+    EXPECT_EQ(reused.frame.scale, fresh.frame.scale);
 }

@@ -106,3 +106,77 @@ TEST(C3dFrame, CyclesAreRefusedAndDestructionUnlinks)
     EXPECT_TRUE(a.Children().empty());
     EXPECT_EQ(c->GetParent(), nullptr);
 }
+
+namespace {
+
+// A frame's local-to-world transform composed anew from the locals, as a
+// frame that keeps none would give it.
+C3dTransform ComposedAnew(const C3dFrame& frame)
+{
+    C3dTransform world = frame.LocalTransform();
+    for (const C3dFrame* f = frame.GetParent(); f; f = f->GetParent())
+        world = f->LocalTransform() * world;
+    return world;
+}
+
+void ExpectSameBits(const C3dTransform& actual, const C3dTransform& expected, const char* after)
+{
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            EXPECT_EQ(actual.linear.m[i][j], expected.linear.m[i][j]) << after;
+    EXPECT_EQ(actual.translation, expected.translation) << after;
+}
+
+}  // namespace
+
+TEST(C3dFrame, KeptWorldTransformsFollowEveryChangeAbove)
+{
+    // A chain scene > a > b > c, and d beside it; every kind of change made
+    // to each frame in turn must reach the transforms (and their inverses)
+    // kept below it, to the last bit.
+    C3dScene scene;
+    C3dFrame a, b, c, d;
+    scene.AddChild(&a);
+    a.AddChild(&b);
+    b.AddChild(&c);
+    scene.AddChild(&d);
+    C3dFrame* chain[] = {&a, &b, &c};
+    struct Change {
+        const char* what;
+        void (*apply)(C3dFrame& frame, C3dFrame& scene, C3dFrame& d);
+    };
+    const Change changes[] = {
+        {"SetPosition", [](C3dFrame& f, C3dFrame& s, C3dFrame&) { f.SetPosition(&s, {1.25f, -3.5f, 0.3f}); }},
+        {"SetOrientation", [](C3dFrame& f, C3dFrame& s, C3dFrame&) { f.SetOrientation(&s, {1, 2, 3}, {0, 1, 0.2f}); }},
+        {"AddScale", [](C3dFrame& f, C3dFrame&, C3dFrame&) { f.AddScale(1.0, 1.0, 2.7); }},
+        {"SetLocalTransform",
+         [](C3dFrame& f, C3dFrame&, C3dFrame&) {
+             C3dTransform t = f.LocalTransform();
+             t.translation = {0.1, 0.2, 0.7};
+             f.SetLocalTransform(t);
+         }},
+        {"moved under d", [](C3dFrame& f, C3dFrame&, C3dFrame& other) { other.AddChild(&f); }},
+        {"d moved", [](C3dFrame&, C3dFrame& s, C3dFrame& other) { other.SetPosition(&s, {-2, 4, 1}); }},
+        {"taken out of the tree", [](C3dFrame& f, C3dFrame&, C3dFrame&) {
+             if (f.GetParent())
+                 f.GetParent()->DeleteChild(&f);
+         }},
+    };
+    for (const Change& change : changes) {
+        for (C3dFrame* changed : chain) {
+            // Put the chain back together and let every frame keep its transforms.
+            scene.AddChild(&a);
+            a.AddChild(&b);
+            b.AddChild(&c);
+            for (C3dFrame* f : chain) {
+                f->LocalToWorld();
+                f->WorldToLocal();
+            }
+            change.apply(*changed, scene, d);
+            for (C3dFrame* f : chain) {
+                ExpectSameBits(f->LocalToWorld(), ComposedAnew(*f), change.what);
+                ExpectSameBits(f->WorldToLocal(), ComposedAnew(*f).Inverse(), change.what);
+            }
+        }
+    }
+}

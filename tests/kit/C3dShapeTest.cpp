@@ -124,3 +124,51 @@ TEST(C3dTexture, DecalTransparencyHidesOnlyTheTransparentColour)
     EXPECT_FALSE(white.IsFullyTransparent());
     EXPECT_EQ(white.SolidColor(), (C3dColor{1, 1, 1}));
 }
+
+TEST(C3dShape, RepaintingTheTextureWornAllOverChangesNothing)
+{
+    C3dShape sphere;
+    sphere.CreateSphere(1.0, 4);
+    C3dTexture red, blue;
+    red.CreateSolid({1, 0, 0});
+    blue.CreateSolid({0, 0, 1});
+    auto wears = [&sphere](const C3dTexture* texture) {
+        for (int f = 0; f < sphere.FaceCount(); ++f)
+            if (sphere.FaceTexture(f) != texture)
+                return false;
+        return true;
+    };
+
+    sphere.SetTexture(&red);
+    const std::uint64_t painted = sphere.AppearanceRevision();
+    sphere.SetTexture(&red);
+    EXPECT_EQ(sphere.AppearanceRevision(), painted);
+
+    // Whatever repaints or adds faces since, the whole shape is painted again.
+    struct Case {
+        const char* what;
+        void (*change)(C3dShape& shape, const C3dTexture& other);
+    };
+    const Case cases[] = {
+        {"some faces repainted", [](C3dShape& s, const C3dTexture& other) { s.SetFaceTextures(1, 3, &other); }},
+        {"faces added",
+         [](C3dShape& s, const C3dTexture&) {
+             const Vector3 vertices[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+             const std::int32_t faces[] = {3, 0, 1, 2, 0};
+             s.AddFaces(3, vertices, faces, std::size(faces));
+         }},
+        {"another shape's faces added", [](C3dShape& s, const C3dTexture&) {
+             C3dShape cone;
+             cone.CreateCone({0, 0, 0}, 1.0, true, {0, 0, 1}, 0.5, true, 6);
+             s.AddShapeGeometry(cone);
+         }},
+        {"rebuilt", [](C3dShape& s, const C3dTexture&) { s.CreateSphere(2.0, 3); }},
+    };
+    for (const Case& c : cases) {
+        sphere.SetTexture(&red);
+        c.change(sphere, blue);
+        ASSERT_FALSE(wears(&red)) << c.what;
+        sphere.SetTexture(&red);
+        EXPECT_TRUE(wears(&red)) << c.what;
+    }
+}

@@ -4,6 +4,7 @@
 
 #include "MeshFixtures.h"
 #include "SkeletonScene.h"
+#include "skeleton/GeneratedModelPosing.h"
 
 using meshfixtures::AddTriangle;
 using meshfixtures::AddVertex;
@@ -237,4 +238,49 @@ TEST_F(BodyParts, AKeptPartPosesOnlyTheVerticesItWasBuiltFrom)
                                                          "OK to overwrite 'left calf'?"}));
     EXPECT_EQ(PartsHolding(L(4)), std::vector<int>{2});
     ExpectGeneratedAsImported(1e-4);
+}
+
+// An export poses the generated model with the bones' vertices found once;
+// the model and the reference points must come out as a full update leaves
+// them, to the last bit, also for a kept part that holds fewer vertices than
+// its bone's part now has.
+TEST_F(BodyParts, APosingMadeOnceMovesTheModelAsTheFullUpdateDoes)
+{
+    BindQuads(1, 0, 4);
+    BindQuads(2, 4, 4);
+    Import();
+    TriangleSet problem;
+    ASSERT_TRUE(model->GenerateBodyParts(problem));
+    model->bones[2].boundTriangles.ClearRange(0, 2 * kQuads);
+    model->bones[1].boundTriangles.ClearRange(0, 2 * kQuads);
+    BindQuads(1, 0, 3);
+    BindQuads(2, 3, 5);
+    owner.answer = false;
+    ASSERT_TRUE(model->GenerateBodyParts(problem));
+
+    model->exporting = 1;
+    const ReferenceSkeleton rest = model->referenceSkeleton;
+    const GeneratedModelPosing posing(*model);
+    PoseRecord pose;
+    model->CapturePose(pose, 0);
+    for (int step = 0; step < 6; ++step) {
+        pose.boneAngles[1][0] += 0.3;
+        pose.boneAngles[2][2] -= 0.25 * step;
+        pose.boneOrigins[8][1] += 1.5;  // the root moves; with step 3 the thigh grows too
+        if (step == 3)
+            pose.boneOrigins[2][2] += 2.0;
+        model->referenceSkeleton = rest;
+        model->ApplyPose(pose);
+        const std::vector<Vector3> updated(model->generatedModel.mesh.vertices,
+                                           model->generatedModel.mesh.vertices + Mesh().vertexCount);
+        const ReferenceSkeleton updatedPoints = model->referenceSkeleton;
+
+        model->referenceSkeleton = rest;
+        model->ApplyPose(pose, posing);
+        const ModelMesh& generated = model->generatedModel.mesh;
+        for (int v = 0; v < Mesh().vertexCount; ++v)
+            EXPECT_EQ(generated.vertices[v], updated[static_cast<std::size_t>(v)]) << "step " << step << ", vertex " << v;
+        for (int p = 0; p < ReferenceSkeleton::kPointCount; ++p)
+            EXPECT_EQ(model->referenceSkeleton.points[p], updatedPoints.points[p]) << "step " << step << ", point " << p;
+    }
 }

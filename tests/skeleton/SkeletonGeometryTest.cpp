@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 
 #include "SkeletonScene.h"
@@ -88,6 +89,45 @@ TEST(SkeletonGeometry, LengthsFromPoseKeepTheDefaultsOfTheTips)
         } else {
             double step = 2.0 * (BoneJointTable[b][1] - BoneJointTable[b][0]);
             EXPECT_DOUBLE_EQ(lengths[b], std::sqrt(3.0) * std::abs(step)) << b;
+        }
+    }
+}
+
+TEST(SkeletonGeometry, PoseSkeletonPointsTurnEachBoneFromItsStartJoint)
+{
+    // The definition, a joint at a time: the root at bone 8's origin, every
+    // other joint at the end of its inbound bone turned from its start joint.
+    auto model = std::make_unique<SkeletonModel>();
+    auto joint = [&model](auto& self, int j, const PoseRecord& pose) -> Vector3 {
+        if (j == 0)
+            return Vec3d(pose.boneOrigins[8][0], pose.boneOrigins[8][1], pose.boneOrigins[8][2]).ToFloat();
+        const int b = JointInboundBone(j);
+        const Vector3 start = self(self, BoneJointTable[b][0], pose);
+        const Vec3d angles(pose.boneAngles[b][0], pose.boneAngles[b][1], pose.boneAngles[b][2]);
+        return SkeletonModel::BoneEnd(start, angles, model->bones[b].length).end;
+    };
+    std::mt19937 random(38);
+    std::uniform_real_distribution<double> angle(-3.2, 3.2), origin(-20.0, 20.0), length(0.0, 12.0);
+    for (int n = 0; n < 20; ++n) {
+        PoseRecord pose;
+        double lengths[kBoneCount];
+        for (int b = 0; b < kBoneCount; ++b) {
+            for (int k = 0; k < 3; ++k) {
+                pose.boneAngles[b][k] = angle(random);
+                pose.boneOrigins[b][k] = origin(random);
+            }
+            lengths[b] = n == 0 ? 0.0 : length(random);
+        }
+        model->SetBoneLengths(lengths);
+        Vector3 joints[kJointCount];
+        Vector3 ups[kBoneCount];
+        model->PoseSkeletonPoints(pose, joints, ups);
+        for (int j = 0; j < kJointCount; ++j)
+            ASSERT_EQ(joints[j], joint(joint, j, pose)) << "pose " << n << ", joint " << j;
+        for (int b = 0; b < kBoneCount; ++b) {
+            const Vec3d angles(pose.boneAngles[b][0], pose.boneAngles[b][1], pose.boneAngles[b][2]);
+            const Vec3d origin(pose.boneOrigins[b][0], pose.boneOrigins[b][1], pose.boneOrigins[b][2]);
+            ASSERT_EQ(ups[b], SkeletonModel::BoneEnd(origin, angles, 1.0).up) << "pose " << n << ", bone " << b;
         }
     }
 }
