@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "FlexFixture.h"
-#include "flexmodel/FlexVertexNormals.h"
-#include "flexmodel/FlexQuantise.h"
+#include "flexformat/FlexVertexNormals.h"
+#include "flexformat/FlexQuantise.h"
 #include "fmtoobj/FmToObj.h"
 
 namespace {

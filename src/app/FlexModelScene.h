@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "flexmodel/FlexModelFrames.h"
+#include "flexformat/FlexModelFrames.h"
 #include "kit/C3dScene.h"
 #include "mesh/C3dImportShape.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "flexmodel/ExportTables.h"
-#include "flexmodel/FlexWriter.h"
+#include "flexformat/FlexWriter.h"
 #include "flexmodel/FrameWriter.h"
 #include "flexmodel/PoseFile.h"
 #include "platform/OutputTarget.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "flexmodel/FlexFormat.h"
+#include "flexformat/FlexFormat.h"
 #include "flexmodel/MeshNodes.h"
 #include "flexmodel/PoseFileReader.h"
 #include "platform/FrameHost.h"

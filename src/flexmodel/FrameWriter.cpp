@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <system_error>
 
-#include "flexmodel/FlexWriter.h"
-#include "flexmodel/LittleEndian.h"
+#include "flexformat/FlexWriter.h"
+#include "flexformat/LittleEndian.h"
 
 FrameWriter::FrameWriter(std::FILE* file, std::FILE* work, std::size_t vertexCount,
                          std::span<const FlexTriangle> triangles)

@@ -18,9 +18,9 @@
 #include <thread>
 #include <vector>
 
-#include "flexmodel/FlexFormat.h"
-#include "flexmodel/FlexQuantise.h"
-#include "flexmodel/FlexVertexNormals.h"
+#include "flexformat/FlexFormat.h"
+#include "flexformat/FlexQuantise.h"
+#include "flexformat/FlexVertexNormals.h"
 #include "skeleton/ReferenceSkeleton.h"
 
 // A frame's record in the work file ("refskel.bin"): 4 bytes of zero, then

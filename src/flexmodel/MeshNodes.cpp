@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "flexmodel/FlexWriter.h"
-#include "flexmodel/LittleEndian.h"
+#include "flexformat/FlexWriter.h"
+#include "flexformat/LittleEndian.h"
 
 namespace {
 

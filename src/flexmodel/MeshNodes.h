@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <span>
 
-#include "groups/BitSet.h"
+#include "mesh/BitSet.h"
 #include "mesh/ModelMesh.h"
 #include "skeleton/Bone.h"
 #include "skeleton/SkeletonTables.h"

@@ -4,7 +4,7 @@
 #include <new>
 
 #include "platform/FileRead.h"
-#include "platform/LittleEndianBytes.h"
+#include "flexformat/LittleEndian.h"
 #include "platform/SaveForUser.h"
 
 namespace {
@@ -101,8 +101,8 @@ FileDialogRequest PoseFileDialogRequest()
 
 std::int32_t PoseFileRecordCount(const std::uint8_t* header)
 {
-    const std::int32_t count = le::GetInt32(header);
-    return le::GetInt32(header + 4) == kPoseFileVersion && count >= 1 ? count : 0;
+    const std::int32_t count = GetInt32LE(header);
+    return GetInt32LE(header + 4) == kPoseFileVersion && count >= 1 ? count : 0;
 }
 
 bool DecodePoseFile(const std::vector<std::uint8_t>& bytes, std::vector<PoseRecord>& records)
@@ -126,8 +126,8 @@ bool DecodePoseFile(const std::vector<std::uint8_t>& bytes, std::vector<PoseReco
 std::vector<std::uint8_t> EncodePoseFile(const std::vector<PoseRecord>& records)
 {
     std::vector<std::uint8_t> bytes(kPoseFileHeaderSize + records.size() * PoseRecord::kByteSize);
-    le::PutInt32(bytes.data(), static_cast<std::int32_t>(records.size()));
-    le::PutInt32(bytes.data() + 4, kPoseFileVersion);
+    PutInt32LE(bytes.data(), static_cast<std::int32_t>(records.size()));
+    PutInt32LE(bytes.data() + 4, kPoseFileVersion);
     for (std::size_t i = 0; i < records.size(); ++i)
         records[i].ToBytes(bytes.data() + kPoseFileHeaderSize + i * PoseRecord::kByteSize);
     return bytes;

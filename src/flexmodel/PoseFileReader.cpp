@@ -1,7 +1,6 @@
 #include "flexmodel/PoseFileReader.h"
 
 #include <cstdint>
-#include <sys/stat.h>
 
 #include "flexmodel/PoseFile.h"
 #include "platform/FileRead.h"
@@ -24,12 +23,14 @@ bool PoseFileReader::Open(const std::string& path, std::string* reason)
     const std::int32_t count = PoseFileRecordCount(head);
     if (count == 0)
         return fail("the header is not that of a pose file (version 4, at least one record)");
-    struct stat info {};
-    const std::int64_t needed =
-        static_cast<std::int64_t>(kPoseFileHeaderSize) + static_cast<std::int64_t>(PoseRecord::kByteSize) * count;
-    if (::fstat(::fileno(file_), &info) != 0 || info.st_size < needed)
-        return fail("the file is " + std::to_string(info.st_size) + " bytes, too short for the " +
-                    std::to_string(count) + " poses its header promises");
+    std::uint64_t size = 0;
+    std::string sizeReason;
+    if (!OpenFileSize(file_, size, &sizeReason))
+        return fail(sizeReason);
+    const std::uint64_t needed = kPoseFileHeaderSize + std::uint64_t{PoseRecord::kByteSize} * std::uint64_t(count);
+    if (size < needed)
+        return fail("the file is " + std::to_string(size) + " bytes, too short for the " + std::to_string(count) +
+                    " poses its header promises");
     count_ = count;
     next_ = 0;
     return true;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "flexmodel/FlexChunkWalk.h"
+#include "flexformat/FlexChunkWalk.h"
 #include "fmtoobj/FmToObjOptions.h"
 #include "fmtoobj/ObjWriter.h"
 #include "fmtoobj/PointReport.h"

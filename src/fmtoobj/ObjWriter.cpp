@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "flexmodel/FlexGlCommands.h"
-#include "flexmodel/FlexGlTriangles.h"
-#include "flexmodel/FlexQuantise.h"
+#include "flexformat/FlexGlCommands.h"
+#include "flexformat/FlexGlTriangles.h"
+#include "flexformat/FlexQuantise.h"
 #include "platform/SafeFileWrite.h"
 
 namespace {

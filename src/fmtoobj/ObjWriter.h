@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "flexmodel/FlexChunkWalk.h"
+#include "flexformat/FlexChunkWalk.h"
 #include "fmtoobj/FmToObjOptions.h"
 
 // Name of the .obj file for a frame and node mask: the frame name, the low 16

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "flexmodel/FlexQuantise.h"
+#include "flexformat/FlexQuantise.h"
 
 namespace {
 

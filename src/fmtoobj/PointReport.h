@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "flexmodel/FlexChunkWalk.h"
+#include "flexformat/FlexChunkWalk.h"
 
 // Prints the 7 references when the file has a "references" chunk, then the 3
 // skeleton clusters when its "skeleton" chunk has positions; each part

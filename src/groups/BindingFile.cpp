@@ -1,7 +1,7 @@
 #include "groups/BindingFile.h"
 
 #include "platform/FileRead.h"
-#include "platform/LittleEndianBytes.h"
+#include "flexformat/LittleEndian.h"
 #include "platform/SaveForUser.h"
 
 namespace {
@@ -23,11 +23,11 @@ std::vector<std::uint8_t> EncodeBindings(const ConstBindingSets& sets)
     for (int b = 0; b < kBindingRecordCount; ++b) {
         std::uint8_t* record = bytes.data() + b * kBindingRecordSize;
         // Header words 1 to 3 describe an in-memory set; readers ignore them.
-        le::PutInt32(record + 0, 0);
-        le::PutInt32(record + 4, 0);
-        le::PutInt32(record + 8, 0);
-        le::PutInt32(record + 12, kFieldBytes);
-        le::PutInt32(record + 16, kFieldBits);
+        PutInt32LE(record + 0, 0);
+        PutInt32LE(record + 4, 0);
+        PutInt32LE(record + 8, 0);
+        PutInt32LE(record + 12, kFieldBytes);
+        PutInt32LE(record + 16, kFieldBits);
         if (sets[b])
             sets[b]->CopyToBytes(record + kFieldOffset);
     }

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "groups/BitSet.h"
+#include "mesh/BitSet.h"
 #include "platform/FrameHost.h"
 
 inline constexpr int kBindingRecordCount = 37;

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "groups/BitSet.h"
+#include "mesh/BitSet.h"
 #include "kit/Vector3.h"
 #include "mesh/ModelMesh.h"
 #include "mesh/VertexTriangleIndex.h"

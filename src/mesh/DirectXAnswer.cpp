@@ -13,7 +13,7 @@
 
 #include "mesh/DirectXGeometry.h"
 #include "mesh/ModelMesh.h"
-#include "platform/LittleEndianBytes.h"
+#include "flexformat/LittleEndian.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ public:
     void I32(std::int32_t value)
     {
         std::uint8_t b[4];
-        le::PutInt32(b, value);
+        PutInt32LE(b, value);
         Bytes(b, 4);
     }
     void U32(std::uint32_t value) { I32(static_cast<std::int32_t>(value)); }
@@ -65,7 +65,7 @@ public:
         std::uint8_t b[4];
         if (!Bytes(b, 4))
             return false;
-        value = le::GetInt32(b);
+        value = GetInt32LE(b);
         return true;
     }
     bool U32(std::uint32_t& value)

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "flexmodel/FlexFormat.h"
+#include "flexformat/FlexFormat.h"
 #include "mesh/MeshReaders.h"
 #include "mesh/ReaderFile.h"
 

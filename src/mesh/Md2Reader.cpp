@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "flexmodel/FlexFormat.h"
-#include "flexmodel/LittleEndian.h"
+#include "flexformat/FlexFormat.h"
+#include "flexformat/LittleEndian.h"
 #include "mesh/MeshReaders.h"
 #include "mesh/ModelMesh.h"
 #include "mesh/ModelTextures.h"

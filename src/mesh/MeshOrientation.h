@@ -2,7 +2,7 @@
 // The two orientation steps of ModelMesh::Finalize, kept apart so that each
 // can be checked on its own.
 
-#include "groups/BitSet.h"
+#include "mesh/BitSet.h"
 #include "mesh/ModelMesh.h"
 #include "mesh/TrianglePlane.h"
 

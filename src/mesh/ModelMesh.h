@@ -19,7 +19,7 @@
 #include <memory>
 #include <string>
 
-#include "groups/BitSet.h"
+#include "mesh/BitSet.h"
 #include "kit/Vector3.h"
 #include "mesh/TrianglePlane.h"
 

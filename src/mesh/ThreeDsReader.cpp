@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "flexmodel/LittleEndian.h"
+#include "flexformat/LittleEndian.h"
 #include "mesh/MeshReaders.h"
 #include "mesh/ModelMesh.h"
 #include "mesh/ModelTextures.h"

@@ -16,7 +16,7 @@
 
 #include <vector>
 
-#include "groups/BitSet.h"
+#include "mesh/BitSet.h"
 #include "mesh/ModelMesh.h"
 #include "mesh/TrianglePlane.h"
 

@@ -8,7 +8,7 @@
 
 #include <array>
 
-#include "groups/BitSet.h"
+#include "mesh/BitSet.h"
 #include "kit/Vector3.h"
 #include "mesh/ModelMesh.h"
 #include "skeleton/SkeletonTables.h"

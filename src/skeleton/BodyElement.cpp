@@ -1,6 +1,6 @@
 #include "skeleton/BodyElement.h"
 
-#include "groups/BitSet.h"
+#include "mesh/BitSet.h"
 #include "skeleton/ElementTextures.h"
 
 BodyElement::BodyElement()

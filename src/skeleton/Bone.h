@@ -3,7 +3,7 @@
 // at its start joint, aimed at its end joint and stretched by its length.
 // It also carries the triangles bound to it and its body part.
 
-#include "groups/BitSet.h"
+#include "mesh/BitSet.h"
 #include "skeleton/BodyElement.h"
 #include "skeleton/SkeletonTables.h"
 

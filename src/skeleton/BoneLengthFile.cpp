@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/FileRead.h"
-#include "platform/LittleEndianBytes.h"
+#include "flexformat/LittleEndian.h"
 #include "platform/SaveForUser.h"
 
 namespace {
@@ -22,7 +22,7 @@ std::vector<std::uint8_t> EncodeBoneLengths(const double lengths[kBoneCount])
 {
     std::vector<std::uint8_t> bytes(kBoneLengthFileSize);
     for (int b = 0; b < kBoneCount; ++b)
-        le::PutDouble(bytes.data() + 8 * b, lengths[b]);
+        PutFloat64LE(bytes.data() + 8 * b, lengths[b]);
     return bytes;
 }
 
@@ -60,7 +60,7 @@ std::optional<std::string> BoneLengthFileStore::ReadBoneLengths(FrameHost& host,
 
     double read[kBoneCount];
     for (int b = 0; b < kBoneCount; ++b) {
-        read[b] = le::GetDouble(bytes.data() + 8 * b);
+        read[b] = GetFloat64LE(bytes.data() + 8 * b);
         if (!IsValidLength(read[b])) {
             host.ShowMessage("Bone lengths are invlid (must be in range 0.0 - 64.0).");
             return std::nullopt;

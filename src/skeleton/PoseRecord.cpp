@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/LittleEndianBytes.h"
+#include "flexformat/LittleEndian.h"
 
 namespace {
 
 void PutDouble(std::uint8_t*& out, double value)
 {
-    le::PutDouble(out, value);
+    PutFloat64LE(out, value);
     out += 8;
 }
 
 double GetDouble(const std::uint8_t*& in)
 {
-    double value = le::GetDouble(in);
+    double value = GetFloat64LE(in);
     in += 8;
     return value;
 }

@@ -14,7 +14,7 @@
 #include "BatchPrograms.h"
 #include "SampleModels.h"
 #include "ScratchFiles.h"
-#include "flexmodel/FlexChunkWalk.h"
+#include "flexformat/FlexChunkWalk.h"
 #include "flexmodel/PoseFile.h"
 
 namespace {

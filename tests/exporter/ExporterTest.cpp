@@ -4,10 +4,10 @@
 #include <functional>
 
 #include "ExportFixture.h"
-#include "flexmodel/FlexChunkWalk.h"
-#include "flexmodel/FlexGlCommands.h"
-#include "flexmodel/FlexQuantise.h"
-#include "flexmodel/LittleEndian.h"
+#include "flexformat/FlexChunkWalk.h"
+#include "flexformat/FlexGlCommands.h"
+#include "flexformat/FlexQuantise.h"
+#include "flexformat/LittleEndian.h"
 #include "fmtoobj/FmToObj.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <random>
 #include <vector>
 
-#include "flexmodel/FlexVertexNormals.h"
+#include "flexformat/FlexVertexNormals.h"
 #include "flexmodel/FrameWriter.h"
-#include "flexmodel/LittleEndian.h"
+#include "flexformat/LittleEndian.h"
 
 namespace {
 

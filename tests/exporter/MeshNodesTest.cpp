@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "MeshFixtures.h"
-#include "flexmodel/FlexFormat.h"
-#include "flexmodel/LittleEndian.h"
+#include "flexformat/FlexFormat.h"
+#include "flexformat/LittleEndian.h"
 #include "flexmodel/MeshNodes.h"
 #include "skeleton/SkeletonModel.h"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "FlexFixture.h"
-#include "flexmodel/FlexChunkWalk.h"
+#include "flexformat/FlexChunkWalk.h"
 #include "fmtoobj/ObjWriter.h"
 
 TEST(ObjFileName, IsTheFrameNameWithASafeFormThenTheMaskAndObj)

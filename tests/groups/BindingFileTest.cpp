@@ -7,7 +7,7 @@
 #include "ScratchFiles.h"
 #include "ScriptedFrameHost.h"
 #include "groups/BindingFile.h"
-#include "platform/LittleEndianBytes.h"
+#include "flexformat/LittleEndian.h"
 
 using meshfixtures::Members;
 
@@ -70,14 +70,14 @@ TEST(BindingFile, SaveThenLoadRestoresEveryBoneAndIgnoresTheHeaderWords)
     ASSERT_EQ(bytes.size(), 10212u);
     // Bone 5's record: the two counts, then triangle 42 (5 + 37) as bit 2 of byte 5.
     const std::uint8_t* record = bytes.data() + 5 * 276;
-    EXPECT_EQ(le::GetInt32(record + 12), 256);
-    EXPECT_EQ(le::GetInt32(record + 16), 2048);
+    EXPECT_EQ(GetInt32LE(record + 12), 256);
+    EXPECT_EQ(GetInt32LE(record + 16), 2048);
     EXPECT_EQ(record[20 + 5], 1u << 2);
 
     // Whatever the header words hold, only the bit fields are taken.
     for (int b = 0; b < kBindingRecordCount; ++b) {
-        le::PutInt32(bytes.data() + b * 276, 0x12345678);
-        le::PutInt32(bytes.data() + b * 276 + 8, -1);
+        PutInt32LE(bytes.data() + b * 276, 0x12345678);
+        PutInt32LE(bytes.data() + b * 276 + 8, -1);
     }
     WriteAllBytes(path, bytes);
     Bindings loaded;

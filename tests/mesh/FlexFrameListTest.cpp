@@ -6,7 +6,7 @@
 
 #include "ImportFiles.h"
 #include "ScratchFiles.h"
-#include "flexmodel/FlexFormat.h"
+#include "flexformat/FlexFormat.h"
 #include "mesh/MeshReaders.h"
 #include "mesh/ModelMesh.h"
 

@@ -18,7 +18,7 @@
 #include "ImportFiles.h"
 #include "ScratchFiles.h"
 #include "ScriptedFrameHost.h"
-#include "flexmodel/FlexFormat.h"
+#include "flexformat/FlexFormat.h"
 #include "mesh/C3dImportShape.h"
 #include "mesh/ImportFormats.h"
 #include "mesh/MeshReaders.h"

@@ -7,7 +7,7 @@
 #include "ScratchFiles.h"
 #include "ScriptedFrameHost.h"
 #include "flexmodel/PoseFile.h"
-#include "platform/LittleEndianBytes.h"
+#include "flexformat/LittleEndian.h"
 
 namespace {
 
@@ -45,8 +45,8 @@ std::vector<std::uint8_t> RecordBytes(const PoseRecord& record)
 std::vector<std::uint8_t> PoseFileBytes(std::int32_t count, std::int32_t version, const std::vector<PoseRecord>& records)
 {
     std::vector<std::uint8_t> bytes(8);
-    le::PutInt32(bytes.data(), count);
-    le::PutInt32(bytes.data() + 4, version);
+    PutInt32LE(bytes.data(), count);
+    PutInt32LE(bytes.data() + 4, version);
     for (const PoseRecord& r : records) {
         auto rb = RecordBytes(r);
         bytes.insert(bytes.end(), rb.begin(), rb.end());
@@ -103,8 +103,8 @@ TEST(WritePose, AddsRecordsAfterTheirPrefixInNumberOrderAndNewPrefixesAtTheEnd)
     // caller's numbers under the given name.
     auto bytes = ReadAllBytes(path);
     ASSERT_EQ(bytes.size(), 8u + 7 * 1792);
-    EXPECT_EQ(le::GetInt32(bytes.data()), 7);
-    EXPECT_EQ(le::GetInt32(bytes.data() + 4), 4);
+    EXPECT_EQ(GetInt32LE(bytes.data()), 7);
+    EXPECT_EQ(GetInt32LE(bytes.data() + 4), 4);
     auto recordAt = [&](int i) {
         return std::vector<std::uint8_t>(bytes.begin() + 8 + i * 1792, bytes.begin() + 8 + (i + 1) * 1792);
     };
@@ -190,8 +190,8 @@ TEST(WritePose, NewFileThroughTheDialogsHoldsOneRecordWithTheNameCutTo15)
 
     auto bytes = ReadAllBytes(path);
     ASSERT_EQ(bytes.size(), 1800u);
-    EXPECT_EQ(le::GetInt32(bytes.data()), 1);
-    EXPECT_EQ(le::GetInt32(bytes.data() + 4), 4);
+    EXPECT_EQ(GetInt32LE(bytes.data()), 1);
+    EXPECT_EQ(GetInt32LE(bytes.data() + 4), 4);
     EXPECT_EQ(std::memcmp(bytes.data() + 8, "abcdefghijklmno\0", 16), 0);
     EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 8, bytes.end()),
               RecordBytes(MakeRecord("abcdefghijklmno", 1.0)));

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "SkeletonScene.h"
-#include "groups/BitSet.h"
+#include "mesh/BitSet.h"
 
 namespace {
 

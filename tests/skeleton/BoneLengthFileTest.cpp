@@ -7,7 +7,7 @@
 
 #include "ScratchFiles.h"
 #include "ScriptedFrameHost.h"
-#include "platform/LittleEndianBytes.h"
+#include "flexformat/LittleEndian.h"
 #include "skeleton/BoneLengthFile.h"
 
 namespace {
@@ -31,7 +31,7 @@ std::vector<std::uint8_t> FileBytes(const Lengths& l)
 {
     std::vector<std::uint8_t> bytes(kBoneCount * 8);
     for (int b = 0; b < kBoneCount; ++b)
-        le::PutDouble(bytes.data() + 8 * b, l.v[b]);
+        PutFloat64LE(bytes.data() + 8 * b, l.v[b]);
     return bytes;
 }
 

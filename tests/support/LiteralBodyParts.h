@@ -2,7 +2,7 @@
 // The plain form of body-part generation, step by step, for the fast form to
 // be checked against.
 
-#include "groups/BitSet.h"
+#include "mesh/BitSet.h"
 #include "skeleton/SkeletonModel.h"
 
 bool LiteralGenerateBodyParts(SkeletonModel& model, TriangleSet& problem);

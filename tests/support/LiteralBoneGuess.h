@@ -3,7 +3,7 @@
 // bone, the search for a triangle a bone may claim, and the whole command.
 // The fast form must agree with it binding for binding.
 
-#include "groups/BitSet.h"
+#include "mesh/BitSet.h"
 #include "skeleton/SkeletonModel.h"
 
 bool LiteralInitialBoneGuess(SkeletonModel& model, TriangleSet& out, const TriangleSet& pool, int b);

@@ -4,7 +4,7 @@
 // walks the face list, and the spread across shared edges recurses. The
 // fast Finalize must agree with it result for result.
 
-#include "groups/BitSet.h"
+#include "mesh/BitSet.h"
 #include "mesh/ModelMesh.h"
 #include "mesh/TrianglePlane.h"
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "groups/BitSet.h"
+#include "mesh/BitSet.h"
 #include "kit/Vector3.h"
 #include "mesh/ModelMesh.h"
 #include "mesh/TrianglePlane.h"

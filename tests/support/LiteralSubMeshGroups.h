@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "groups/BitSet.h"
+#include "mesh/BitSet.h"
 #include "mesh/ModelMesh.h"
 
 int LiteralFloodFill(const ModelMesh& mesh, TriangleSet& result, const TriangleSet& allowed, int seedVertex);
