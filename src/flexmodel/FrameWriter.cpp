@@ -6,6 +6,7 @@
 
 #include "flexformat/FlexWriter.h"
 #include "flexformat/LittleEndian.h"
+#include "platform/SafeFileWrite.h"
 
 FrameWriter::FrameWriter(std::FILE* file, std::FILE* work, std::size_t vertexCount,
                          std::span<const FlexTriangle> triangles)
@@ -109,7 +110,7 @@ bool FrameWriter::Write(const Frame& frame)
     QuantiseFrame(frame.positions, normals_.Compute(frame.positions), frame.name.c_str(), quantised_);
     AppendFlexFrame(bytes_, quantised_.frame);
     if (bytes_.size() >= kBytesPerWrite) {
-        if (!WriteFlexBytes(file_, bytes_))
+        if (!WriteFlexBytes(file_, bytes_) || !StartWritingBack(file_))
             return false;
         bytes_.clear();
     }

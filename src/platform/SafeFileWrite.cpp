@@ -133,6 +133,18 @@ void ReplacingFile::Abandon()
     ticket_ = -1;
 }
 
+bool StartWritingBack(std::FILE* file)
+{
+    if (std::fflush(file) != 0)
+        return false;
+#if defined(__linux__)
+    // Only a hint: a file system that cannot start early writes everything at
+    // the flush.
+    ::sync_file_range(::fileno(file), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
+    return true;
+}
+
 FileWriteStatus WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes,
                                    std::string* error)
 {

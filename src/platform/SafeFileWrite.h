@@ -47,6 +47,11 @@ private:
     int ticket_ = -1;
 };
 
+// Starts putting what has been written to `file` so far on disk, without
+// waiting for it, so that the flush before a long file's rename finds little
+// left to do. False when the stream's buffer could not be written.
+bool StartWritingBack(std::FILE* file);
+
 // Replaces `path` with `bytes` through a ReplacingFile.
 FileWriteStatus WriteFileReplacing(const std::string& path, const std::vector<std::uint8_t>& bytes,
                                    std::string* error = nullptr);
