@@ -52,11 +52,16 @@ void FrameWriter::Submit()
         ++written_;
         return;
     }
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         ++submitted_;
+        // The writer is woken for half the frames at once, not for every
+        // one: each wake-up costs both threads a system call.
+        wake = submitted_ - written_ >= kFrames / 2;
     }
-    changed_.notify_all();
+    if (wake)
+        changed_.notify_all();
 }
 
 bool FrameWriter::Finish()
