@@ -53,6 +53,24 @@ protected:
         model->importedModel.SetShape(std::move(shape));
     }
 
+    // The thigh and the calf built with four quads each; then quad 3 moves to
+    // the calf and every overwrite is refused: the calf's part vertices now
+    // include station 3, which its kept part never held.
+    void KeepACalfPartThatMissesAVertex()
+    {
+        BindQuads(1, 0, 4);
+        BindQuads(2, 4, 4);
+        Import();
+        TriangleSet problem;
+        ASSERT_TRUE(model->GenerateBodyParts(problem));
+        model->bones[1].boundTriangles.ClearRange(0, 2 * kQuads);
+        model->bones[2].boundTriangles.ClearRange(0, 2 * kQuads);
+        BindQuads(1, 0, 3);
+        BindQuads(2, 3, 5);
+        owner.answer = false;
+        ASSERT_TRUE(model->GenerateBodyParts(problem));
+    }
+
     // The bones whose part holds vertex v.
     std::vector<int> PartsHolding(int v) const
     {
@@ -220,20 +238,7 @@ TEST_F(BodyParts, RebuildingInTheBuiltPoseAsksOnlyAboutPartsThatWouldChange)
 
 TEST_F(BodyParts, AKeptPartPosesOnlyTheVerticesItWasBuiltFrom)
 {
-    BindQuads(1, 0, 4);
-    BindQuads(2, 4, 4);
-    Import();
-    TriangleSet problem;
-    ASSERT_TRUE(model->GenerateBodyParts(problem));
-
-    // Quad 3 moves to the calf and every overwrite is refused: the calf's
-    // part vertices now include station 3, which its kept part never held.
-    model->bones[1].boundTriangles.ClearRange(0, 2 * kQuads);
-    model->bones[2].boundTriangles.ClearRange(0, 2 * kQuads);
-    BindQuads(1, 0, 3);
-    BindQuads(2, 3, 5);
-    owner.answer = false;
-    ASSERT_TRUE(model->GenerateBodyParts(problem));
+    ASSERT_NO_FATAL_FAILURE(KeepACalfPartThatMissesAVertex());
     EXPECT_EQ(owner.questions, (std::vector<std::string>{"OK to overwrite 'left thigh'?",
                                                          "OK to overwrite 'left calf'?"}));
     EXPECT_EQ(PartsHolding(L(4)), std::vector<int>{2});
@@ -246,17 +251,7 @@ TEST_F(BodyParts, AKeptPartPosesOnlyTheVerticesItWasBuiltFrom)
 // its bone's part now has.
 TEST_F(BodyParts, APosingMadeOnceMovesTheModelAsTheFullUpdateDoes)
 {
-    BindQuads(1, 0, 4);
-    BindQuads(2, 4, 4);
-    Import();
-    TriangleSet problem;
-    ASSERT_TRUE(model->GenerateBodyParts(problem));
-    model->bones[2].boundTriangles.ClearRange(0, 2 * kQuads);
-    model->bones[1].boundTriangles.ClearRange(0, 2 * kQuads);
-    BindQuads(1, 0, 3);
-    BindQuads(2, 3, 5);
-    owner.answer = false;
-    ASSERT_TRUE(model->GenerateBodyParts(problem));
+    ASSERT_NO_FATAL_FAILURE(KeepACalfPartThatMissesAVertex());
 
     model->exporting = 1;
     const ReferenceSkeleton rest = model->referenceSkeleton;
