@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "FaultChild.h"
 #include "FaultScenes.h"
 #include "ScratchFiles.h"
@@ -21,12 +23,15 @@ TEST(ConcurrentExports, GiveTheBytesTheyGiveOneAfterAnother)
     ASSERT_EQ(FaultChild(kBatch, ExportArguments("long.fm", longPoses), {first.Path()}).Wait().code, 0);
     ASSERT_EQ(FaultChild(kBatch, ExportArguments("short.fm", shortPoses), {second.Path()}).Wait().code, 0);
 
-    // At once: the short export runs start to end inside the long one.
+    // At once: the short export runs start to end inside the long one, which
+    // is held meanwhile so the overlap does not depend on the machine's speed.
     ScratchDirectory shared;
     FaultChild longRun(kBatch, ExportArguments("long.fm", longPoses), {shared.Path()});
     ASSERT_TRUE(longRun.WaitUntil([&] { return !Temporaries(shared.Path()).empty(); }));
+    longRun.Signal(SIGSTOP);
     FaultChild shortRun(kBatch, ExportArguments("short.fm", shortPoses), {shared.Path()});
     ChildEnd shortEnd = shortRun.Wait();
+    longRun.Signal(SIGCONT);
     ChildEnd longEnd = longRun.Wait();
     ASSERT_EQ(shortEnd.code, 0) << shortRun.Output();
     ASSERT_EQ(longEnd.code, 0) << longRun.Output();
