@@ -23,58 +23,9 @@ extern char** environ;
 
 namespace {
 
-// The sample character brought to capacity: its longest edges split until
-// it has 2,048 triangles, then corners of triangles given vertices of their
-// own until it has 2,048 vertices. The shape is the same.
-std::unique_ptr<ModelMesh> CapacityCharacter()
-{
-    auto mesh = std::make_unique<ModelMesh>(*humanoidfamily::Build({"A-pose", 1, 1, 1, 40}).mesh);
-    ModelMesh& m = *mesh;
-    auto corner = [&](int t, int k) -> std::int32_t& { return m.faces[4 * t + 1 + k]; };
-    while (m.triangleCount + 2 <= MaxMeshTriangles) {
-        // The longest edge, and the triangles on both sides of it.
-        int bestT = 0, bestK = 0;
-        double longest = -1;
-        for (int t = 0; t < m.triangleCount; ++t)
-            for (int k = 0; k < 3; ++k) {
-                const double l = Length(Vec3d(m.vertices[corner(t, k)]) - Vec3d(m.vertices[corner(t, (k + 1) % 3)]));
-                if (l > longest) {
-                    longest = l;
-                    bestT = t;
-                    bestK = k;
-                }
-            }
-        const int a = corner(bestT, bestK), b = corner(bestT, (bestK + 1) % 3);
-        const int middle = m.vertexCount++;
-        m.vertices[middle] = ((Vec3d(m.vertices[a]) + Vec3d(m.vertices[b])) * 0.5).ToFloat();
-        m.usedVertices.SetRange(middle, 1);
-        const int count = m.triangleCount;
-        for (int t = 0; t < count; ++t)
-            for (int k = 0; k < 3; ++k) {
-                const int p = corner(t, k), q = corner(t, (k + 1) % 3), r = corner(t, (k + 2) % 3);
-                if (!((p == a && q == b) || (p == b && q == a)))
-                    continue;
-                corner(t, (k + 1) % 3) = middle;  // (p, middle, r)
-                std::int32_t* f = m.faces + 4 * m.triangleCount++;
-                f[0] = 3;
-                f[1] = middle;
-                f[2] = q;
-                f[3] = r;
-                break;
-            }
-    }
-    for (int t = 0; m.vertexCount < MaxMeshVertices && t < m.triangleCount; ++t) {
-        const int v = m.vertexCount++;
-        m.vertices[v] = m.vertices[corner(t, 0)];
-        m.usedVertices.SetRange(v, 1);
-        corner(t, 0) = v;
-    }
-    return mesh;
-}
-
 const ModelMesh& Capacity()
 {
-    static const std::unique_ptr<ModelMesh> mesh = CapacityCharacter();
+    static const std::unique_ptr<ModelMesh> mesh = humanoidfamily::BuildAtCapacity();
     return *mesh;
 }
 

@@ -17,7 +17,8 @@ CMainFrame::CMainFrame(FrameHost& frameHost, ProfileStore& profileStore)
     : host(frameHost),
       profile(profileStore),
       loggingHost_(std::make_unique<LoggingHost>(frameHost, [this](const std::string& text) { LogLine(text); })),
-      files_(std::make_unique<FileStores>())
+      files_(std::make_unique<FileStores>()),
+      undo_(std::make_unique<UndoRecorder>(*this))
 {
     model.owner = this;
     std::error_code error;
@@ -217,6 +218,7 @@ void CMainFrame::DetachSkeleton()
 
 bool CMainFrame::OpenModel(const std::string& path)
 {
+    WorkStep step(*undo_, "Open");
     if (model.showGenerated) {
         host.ShowMessage("Please exit the Generated Model view before opening a new model.");
         return false;

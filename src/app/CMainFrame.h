@@ -12,6 +12,7 @@
 #include "app/CommandTable.h"
 #include "app/DragController.h"
 #include "app/LogFile.h"
+#include "app/UndoRecorder.h"
 #include "kit/C3dStage.h"
 #include "platform/FrameHost.h"
 #include "platform/ProfileStore.h"
@@ -75,6 +76,9 @@ public:
     void Select(C3dFrame* shape);
     void ClearSelectionDisplay();
     void UpdateSelectionDisplay();
+    // Paints the selection again as it stands, after its shapes were
+    // repainted or rebuilt (an undo), without a status line.
+    void ReshowSelection();
     void OnStageClick(C3dFrame* hit, int x, int y);
     C3dFrame* GetControlledFrame();
     void MapInputToView(const C3dInputState& state, Vec3d& translation, Vec3d& rotation) const;
@@ -97,6 +101,14 @@ public:
     void OnFileNew() { NewModel(); }
     void OnFileOpen() { OpenModel(std::string()); }
     void OnEditCut() { DeleteModel(); }
+    // Edit > Undo and Redo: the menu names the step they take.
+    void OnEditUndo();
+    void OnEditRedo();
+    CommandState UpdateUndo() const;
+    CommandState UpdateRedo() const;
+    // The undo steps of the run: work done outside the command map (a
+    // dropped file, a batch pipeline's own sequences) opens a WorkStep here.
+    UndoRecorder& UndoSteps() { return *undo_; }
     void OnLoadPose();
     // Load Pose from this file (empty: ask for one).
     void LoadPose(const std::string& file);
@@ -274,6 +286,8 @@ private:
     // Selects a shape with the face and point (in its own coordinates)
     // picked on it; face -1: none.
     void SelectPicked(C3dFrame* shape, int face, const Vector3& point);
+    // Paints the selected shape as selected.
+    void PaintSelected();
     void StepBone(int step);
     // The generated model (when there is one) takes the skeleton's pose.
     void FollowSkeleton();
@@ -294,4 +308,5 @@ private:
     std::unique_ptr<FrameHost> loggingHost_;
     class FileStores;
     std::unique_ptr<FileStores> files_;
+    std::unique_ptr<UndoRecorder> undo_;
 };

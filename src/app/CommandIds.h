@@ -15,6 +15,7 @@ enum CommandId : int {
     ID_EDIT_CUT = 57635,
     ID_EDIT_PASTE = 57637,
     ID_EDIT_UNDO = 57643,
+    ID_EDIT_REDO = 57644,
     ID_NEXT_PANE = 57680,
     ID_PREV_PANE = 57681,
     ID_VIEW_TOOLBAR = 59392,

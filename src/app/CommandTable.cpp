@@ -1,7 +1,11 @@
 #include "app/CommandTable.h"
 
+#include <optional>
+#include <utility>
+
 #include "app/CMainFrame.h"
 #include "app/CommandIds.h"
+#include "app/UndoRecorder.h"
 
 namespace {
 
@@ -30,7 +34,8 @@ std::vector<CommandInfo> BuildTable()
         {ID_FILE_MRU_FILE1, "&File", nullptr, "Recent File", {}, "Open this model file\nRecent File", kShell, nullptr, nullptr},
         {ID_APP_EXIT, "&File", nullptr, "E&xit", {}, "Quit the application\nExit", kShell, nullptr, nullptr},
         // Edit
-        {ID_EDIT_UNDO, "&Edit", nullptr, "&Undo", {"Ctrl+Z", "Alt+Backspace"}, "Undo the last action\nUndo", kFrame, nullptr, nullptr},
+        {ID_EDIT_UNDO, "&Edit", nullptr, "&Undo", {"Ctrl+Z", "Alt+Backspace"}, "Undo the last action\nUndo", kFrame, &F::OnEditUndo, &F::UpdateUndo},
+        {ID_EDIT_REDO, "&Edit", nullptr, "&Redo", {"Ctrl+Y", "Ctrl+Shift+Z"}, "Do again what was undone\nRedo", kFrame, &F::OnEditRedo, &F::UpdateRedo},
         {ID_EDIT_CUT, "&Edit", nullptr, "Cu&t", {"Ctrl+X", "Shift+Del"}, "Remove the selected model\nCut", kFrame, &F::OnEditCut, nullptr},
         {ID_EDIT_COPY, "&Edit", nullptr, "&Copy", {"Ctrl+C", "Ctrl+Ins"}, "Copy the selection\nCopy", kFrame, nullptr, nullptr},
         {ID_EDIT_PASTE, "&Edit", nullptr, "&Paste", {"Ctrl+V", "Shift+Ins"}, "Insert what was copied\nPaste", kFrame, nullptr, nullptr},
@@ -120,6 +125,48 @@ const CommandInfo* FindCommand(int id)
     return nullptr;
 }
 
+const char* UndoStepName(int id)
+{
+    static const std::pair<int, const char*> names[] = {
+        {ID_FILE_NEW, "New"},
+        {ID_FILE_OPEN, "Open"},
+        {ID_FILE_LOAD_POSE, "Load Pose"},
+        {ID_FILE_LOAD_BONES, "Load Bones"},
+        {ID_FILE_LOAD_BINDINGS, "Load Bindings"},
+        {ID_EDIT_CUT, "Cut"},
+        {ID_SKELETON_MESH_NODES, "Mesh Nodes"},
+        {ID_SKELETON_NORMALIZE_POSES, "Normalize Poses"},
+        {ID_SKELETON_GUESS_BINDINGS, "Guess Bindings"},
+        {ID_SKELETON_BIND_TO_BONE, "Bind to Bone"},
+        {ID_SKELETON_UNBIND_BONE, "Unbind Bone"},
+        {ID_SKELETON_UNBIND_ALL, "Unbind All Bones"},
+        {ID_SKELETON_HIPS_TO_ORIGIN, "Hips To Origin"},
+        {ID_SKELETON_RESTORE_DEFAULTS, "Restore Defaults"},
+        {ID_SKELETON_FIT_TO_MODEL, "Fit To Model"},
+        {ID_SKELETON_BIND_REMAINING, "Bind Remaining"},
+        {ID_MODEL_MAKE_POSEABLE, "Make Poseable"},
+        {ID_MODEL_ROTATE_X, "Rotate X"},
+        {ID_MODEL_ROTATE_Y, "Rotate Y"},
+        {ID_MODEL_ROTATE_Z, "Rotate Z"},
+        {ID_MODEL_FLIP_X, "Flip X"},
+        {ID_MODEL_FLIP_Y, "Flip Y"},
+        {ID_MODEL_FLIP_Z, "Flip Z"},
+        {ID_GROUP_NEW, "New Group"},
+        {ID_GROUP_SAVE, "Save Group"},
+        {ID_GROUP_RENAME, "Rename Group"},
+        {ID_GROUP_DELETE, "Delete Group"},
+        {ID_GROUP_ADD, "Add Group"},
+        {ID_GROUP_SUBTRACT, "Subtract Group"},
+        {ID_GROUP_SPLIT, "Split Group"},
+        {ID_GROUP_FLOOD_ADD, "Flood Add Triangles"},
+        {ID_GROUP_FLOOD_SUBTRACT, "Flood Subtract Triangles"},
+    };
+    for (const auto& [command, name] : names)
+        if (command == id)
+            return name;
+    return nullptr;
+}
+
 const std::vector<int>& ToolBarLayout()
 {
     static const std::vector<int> layout = {ID_FILE_NEW,   ID_FILE_OPEN, ID_FILE_SAVE,  0, ID_EDIT_CUT,
@@ -131,8 +178,13 @@ const std::vector<int>& ToolBarLayout()
 void CMainFrame::OnCommand(int id)
 {
     const CommandInfo* command = FindCommand(id);
-    if (command && command->handler && UpdateCommand(id).enabled)
-        (this->*(command->handler))();
+    if (!command || !command->handler || !UpdateCommand(id).enabled)
+        return;
+    // A command that changes the work runs as one undo step.
+    std::optional<WorkStep> step;
+    if (const char* name = UndoStepName(id))
+        step.emplace(*undo_, name);
+    (this->*(command->handler))();
 }
 
 CommandState CMainFrame::UpdateCommand(int id) const

@@ -4,13 +4,18 @@
 // menus, accelerators, tool bar and status tips from this table alone.
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class CMainFrame;
 
 struct CommandState {
+    CommandState() = default;
+    CommandState(bool on, bool mark, std::string named = {}) : enabled(on), checked(mark), text(std::move(named)) {}
+
     bool enabled = false;
     bool checked = false;
+    std::string text;  // the menu text when it names what the command will do; empty: the table's
 };
 
 // Who carries a command out.
@@ -35,5 +40,8 @@ struct CommandInfo {
 // come last.
 const std::vector<CommandInfo>& CommandTable();
 const CommandInfo* FindCommand(int id);
+// The name of the undo step a command that changes the work makes ("Guess
+// Bindings"); nullptr for commands that change only the view or the selection.
+const char* UndoStepName(int id);
 // Tool-bar buttons in order; 0 is a gap.
 const std::vector<int>& ToolBarLayout();

@@ -141,6 +141,7 @@ void CMainFrame::OnLoadPose()
 
 void CMainFrame::LoadPose(const std::string& file)
 {
+    WorkStep step(*undo_, "Load Pose");
     std::string name;
     PoseRecord pose;
     std::optional<std::string> path = files_->poses.ReadPose(*loggingHost_, file, nullptr, name, pose);

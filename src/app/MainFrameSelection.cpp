@@ -40,6 +40,8 @@ void CMainFrame::Select(C3dFrame* shape)
 void CMainFrame::SelectPicked(C3dFrame* shape, int face, const Vector3& point)
 {
     ClearSelectionDisplay();
+    if (shape != selectedElement)
+        undo_->EndBurst();
     selectedElement = shape;
     selectedTriangle = face;
     hitPoint = point;
@@ -48,15 +50,22 @@ void CMainFrame::SelectPicked(C3dFrame* shape, int face, const Vector3& point)
         LogLine("No selection");
         return;
     }
-    BodyElement& imported = model.importedModel;
+    PaintSelected();
     const std::string& name = shape->GetName();
-    if (shape == imported.Shape() && selectedTriangle >= 0) {
+    if (shape == model.importedModel.Shape() && selectedTriangle >= 0)
         LogLine("Selected: %s (%d @ %3.1f,%3.1f,%3.1f)", name.c_str(), selectedTriangle, hitPoint.x, hitPoint.y,
                 hitPoint.z);
+    else
+        LogLine("Selected: %s", name.c_str());
+}
+
+void CMainFrame::PaintSelected()
+{
+    C3dFrame* shape = selectedElement;
+    BodyElement& imported = model.importedModel;
+    if (shape == imported.Shape() && selectedTriangle >= 0) {
         imported.ShowSelection(imported.mesh.tempGroup);
-        return;
-    }
-    if (Bone* bone = model.FindBoneByShape(shape)) {
+    } else if (Bone* bone = model.FindBoneByShape(shape)) {
         bone->Mark();
         selectedBone = bone->index;
         if (showBindings)
@@ -73,7 +82,13 @@ void CMainFrame::SelectPicked(C3dFrame* shape, int face, const Vector3& point)
         imported.Mark();
         imported.ShowTriangles(imported.mesh.tempGroup);
     }
-    LogLine("Selected: %s", name.c_str());
+}
+
+void CMainFrame::ReshowSelection()
+{
+    UpdateSelectionDisplay();
+    if (selectedElement)
+        PaintSelected();
 }
 
 void CMainFrame::ClearSelectionDisplay()

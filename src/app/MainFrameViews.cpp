@@ -72,6 +72,12 @@ void CMainFrame::OnMotion(const C3dInputState& state, C3dFrame* target)
     Bone* bone = model.FindBoneByShape(target);
     Joint* joint = bone ? nullptr : model.FindJointByShape(target);
     bool skeletal = bone || joint;
+    // A move of anything but the camera may change the work: the first one
+    // of a drag opens its undo step.
+    if (state.Moves() && !(scene && target == &scene->Camera())) {
+        const char* name = joint ? "Move Joint" : bone ? "Turn Bone" : "Move Model";
+        undo_->MotionMoves(target, name);
+    }
 
     if (joint) {
         model.TranslateJoint(joint->index, t);
@@ -108,6 +114,7 @@ void CMainFrame::OnMotionEnd()
 {
     if (generatedBehind)
         FollowSkeleton();
+    undo_->MotionStops();
 }
 
 void CMainFrame::FollowSkeleton()

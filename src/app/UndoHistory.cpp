@@ -26,6 +26,7 @@ bool UndoHistory::Record(UndoStep step)
     steps_.erase(steps_.begin() + static_cast<std::ptrdiff_t>(done_), steps_.end());
     steps_.push_back(std::move(changed));
     done_ = steps_.size();
+    ++recorded_;
     while (steps_.size() > minSteps_ && (steps_.size() > maxSteps_ || Bytes() > maxBytes_))
         DropOldest();
     return true;
@@ -43,6 +44,15 @@ const UndoStep* UndoHistory::Redo()
     if (!CanRedo())
         return nullptr;
     return &steps_[done_++];
+}
+
+bool UndoHistory::DropLast()
+{
+    if (done_ == 0 || done_ != steps_.size())
+        return false;
+    steps_.pop_back();
+    --done_;
+    return true;
 }
 
 std::size_t UndoHistory::Bytes() const

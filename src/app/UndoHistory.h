@@ -9,6 +9,7 @@
 // part of the work is the caller's business (WorkPiece::Kind).
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -60,6 +61,14 @@ public:
     // pieces are the work to restore); null when there is none.
     const UndoStep* Redo();
 
+    // Removes the newest step when it is the last one done (nothing undone
+    // after it), so that an action that goes on can record itself again as
+    // one step; false when there is no such step.
+    bool DropLast();
+    // How many steps were ever recorded: tells whether the newest step is
+    // still the one a caller recorded.
+    std::uint64_t RecordedCount() const { return recorded_; }
+
     std::size_t StepCount() const { return steps_.size(); }
     // The memory the history holds, each shared piece counted once.
     std::size_t Bytes() const;
@@ -73,4 +82,5 @@ private:
     std::size_t maxBytes_;
     std::deque<UndoStep> steps_;
     std::size_t done_ = 0;  // steps_[0, done_) are done, the rest undone
+    std::uint64_t recorded_ = 0;
 };

@@ -30,6 +30,8 @@ constexpr PlainOption kPlainOptions[] = {
     {"--bind-remaining", BatchStepKind::BindRemaining},
     {"--rig", BatchStepKind::Rig},
     {"--info", BatchStepKind::Info},
+    {"--undo", BatchStepKind::Undo},
+    {"--redo", BatchStepKind::Redo},
 };
 
 class ArgumentReader {
@@ -375,6 +377,13 @@ Operations
       --guess-bindings, --bind-remaining and --make-poseable.
       $ vardelin-batch --open sydney.md2 --frame stand1 --rig \
                        --export sydney.fm --poses mocap.spz
+  --undo
+      Edit > Undo: takes back the last step that changed the work (an
+      option's command, or all of --rig). Files written stay as they are.
+      $ vardelin-batch --open a.obj --rig --undo --info
+  --redo
+      Edit > Redo: does again the step --undo took back.
+      $ vardelin-batch --open a.obj --rig --undo --redo --info
   --save-obj FILE
       Writes the model as it now stands (turned, mirrored, moved) as a
       Wavefront OBJ: its vertices in their order, texture coordinates,

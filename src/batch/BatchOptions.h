@@ -31,6 +31,8 @@ enum class BatchStepKind {
     Info,            // --info
     ConvertBvh,      // --convert-bvh IN.bvh OUT.spz [bvh2spz options]
     Answer,          // --yes / --no: the answer to every later question
+    Undo,            // --undo: Edit > Undo
+    Redo,            // --redo: Edit > Redo
 };
 
 struct BatchStep {

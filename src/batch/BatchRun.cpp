@@ -183,6 +183,10 @@ bool Pipeline::RunStep(const BatchStep& step)
         return true;
     case BatchStepKind::ConvertBvh:
         return ConvertBvh(step);
+    case BatchStepKind::Undo:
+        return Command(step, ID_EDIT_UNDO);
+    case BatchStepKind::Redo:
+        return Command(step, ID_EDIT_REDO);
     }
     return false;
 }
@@ -203,11 +207,15 @@ bool Pipeline::ConvertBvh(const BatchStep& step)
 
 bool Pipeline::FitSkeleton(const BatchStep& step)
 {
-    return Available(step, ID_SKELETON_FIT_TO_MODEL) && frame_->FitSkeletonToModel({false, handedness_});
+    if (!Available(step, ID_SKELETON_FIT_TO_MODEL))
+        return false;
+    WorkStep undoStep(frame_->UndoSteps(), "Fit To Model");
+    return frame_->FitSkeletonToModel({false, handedness_});
 }
 
 bool Pipeline::Rig(const BatchStep& step)
 {
+    WorkStep undoStep(frame_->UndoSteps(), "Rig");
     if (!FitSkeleton(step) || host_.MessageShown() || !SelectAll(step))
         return false;
     for (int id : {ID_SKELETON_GUESS_BINDINGS, ID_SKELETON_BIND_REMAINING, ID_MODEL_MAKE_POSEABLE})

@@ -195,6 +195,11 @@ const C3dTexture* C3dShape::AdoptTexture(std::unique_ptr<C3dTexture> texture)
     return ownedTextures_.back().get();
 }
 
+void C3dShape::AdoptTextures(const std::vector<std::shared_ptr<const C3dTexture>>& textures)
+{
+    ownedTextures_.insert(ownedTextures_.end(), textures.begin(), textures.end());
+}
+
 void C3dShape::PassAdoptedTextures(C3dShape& to)
 {
     if (&to == this)

@@ -95,6 +95,11 @@ public:
     // Hands every adopted texture to another shape, which keeps them alive
     // from then on (a shape rebuilt in place of this one).
     void PassAdoptedTextures(C3dShape& to);
+    // The adopted textures, for whoever must keep them alive beyond this
+    // shape (an undo step that may build the shape again); a shape adopts
+    // them back with AdoptTextures.
+    const std::vector<std::shared_ptr<const C3dTexture>>& AdoptedTextures() const { return ownedTextures_; }
+    void AdoptTextures(const std::vector<std::shared_ptr<const C3dTexture>>& textures);
 
     // Change counters for a renderer's caches.
     std::uint64_t GeometryRevision() const { return geometryRevision_; }
@@ -131,7 +136,7 @@ private:
     std::optional<const C3dTexture*> textureAllOver_;
     C3dRenderQuality quality_ = C3dRenderQuality::Gouraud;
     bool perspectiveTexturing_ = false;
-    std::vector<std::unique_ptr<C3dTexture>> ownedTextures_;
+    std::vector<std::shared_ptr<const C3dTexture>> ownedTextures_;
     std::uint64_t geometryRevision_ = NextKitRevision();
     std::uint64_t appearanceRevision_ = NextKitRevision();
 };

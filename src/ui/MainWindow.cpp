@@ -346,6 +346,10 @@ void MainWindow::RefreshCommandStates()
             state = frame_->UpdateCommand(command.id);
         }
         action->setEnabled(state.enabled);
+        // Undo and Redo name the step they take.
+        const QString text = QString::fromStdString(state.text.empty() ? std::string(command.text) : state.text);
+        if (action->text() != text)
+            action->setText(text);
         // Only a checked item shows a mark.
         action->setCheckable(state.checked);
         action->setChecked(state.checked);

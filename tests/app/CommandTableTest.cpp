@@ -22,7 +22,7 @@ TEST(CommandTable, IdsAreUniqueAndTheToolBarNamesKnownCommands)
 TEST_F(MainFrameTest, CommandsWithoutHandlersAreDisabled)
 {
     Start();
-    for (int id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_EDIT_UNDO, ID_EDIT_COPY, ID_EDIT_PASTE, ID_FILE_PRINT,
+    for (int id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_EDIT_COPY, ID_EDIT_PASTE, ID_FILE_PRINT,
                    ID_VIEW_ROTATE, ID_VIEW_RESET, ID_SKELETON_ANGEL_WINGS, ID_SKELETON_DEMON_WINGS,
                    ID_SKELETON_INSECT_WINGS, ID_NEXT_PANE, ID_PREV_PANE})
         EXPECT_FALSE(frame->UpdateCommand(id).enabled) << id;

@@ -17,6 +17,17 @@
 #include "app/CommandIds.h"
 #include "platform/MemoryProfileStore.h"
 
+// One motion step of an input device: a move across the view (right, up,
+// away from the viewer).
+inline C3dInputState Move(double horizontal, double vertical, double depth)
+{
+    C3dInputState state;
+    state.translation[0] = horizontal;
+    state.translation[1] = vertical;
+    state.translation[2] = depth;
+    return state;
+}
+
 class MainFrameTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -1,18 +1,5 @@
 #include "MainFrameFixture.h"
 
-namespace {
-
-C3dInputState Move(double horizontal, double vertical, double depth)
-{
-    C3dInputState state;
-    state.translation[0] = horizontal;
-    state.translation[1] = vertical;
-    state.translation[2] = depth;
-    return state;
-}
-
-}  // namespace
-
 TEST_F(MainFrameTest, DeviceAxesFollowTheCameraView)
 {
     Start();

@@ -107,3 +107,36 @@ TEST(BatchRig, SavesTheTurnedModelAsWavefrontObj)
     EXPECT_EQ(cube.exitCode, 1);
     EXPECT_TRUE(Has(cube.err, "Can't fit the skeleton to this model: ")) << cube.err;
 }
+
+// --undo takes back the whole of --rig (the turn, the mirror, the fit, the
+// bindings and the body parts) and --redo does it again, as --info and the
+// model saved as it stands show; with nothing to undo it is an error.
+TEST(BatchRig, UndoTakesBackTheWholeRigAndRedoDoesItAgain)
+{
+    if (!samplemodels::Installed())
+        GTEST_SKIP() << samplemodels::MissingReason();
+    ScratchDirectory dir;
+    const std::string faerie = samplemodels::Path("MD2/faerie.md2");
+    auto run = [&](std::vector<std::string> steps, const std::string& saved) {
+        std::vector<std::string> args = {"--open", faerie, "--frame", "stand01"};
+        args.insert(args.end(), steps.begin(), steps.end());
+        args.insert(args.end(), {"--save-obj", saved, "--info"});
+        const batchtest::ProgramResult result = batchtest::RunBatchProgram(args, dir.Path());
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        std::vector<std::string> info;
+        for (const std::string& line : Lines(result.out))
+            if (line.rfind("bone ", 0) == 0 || line.rfind("joint ", 0) == 0 || line.rfind("group", 0) == 0)
+                info.push_back(line);
+        std::ifstream in(dir.File(saved));
+        return std::pair{info, std::string(std::istreambuf_iterator<char>(in), {})};
+    };
+    const auto opened = run({}, "opened.obj");
+    const auto rigged = run({"--rig"}, "rigged.obj");
+    ASSERT_NE(rigged, opened);
+    EXPECT_EQ(run({"--rig", "--undo"}, "undone.obj"), opened);
+    EXPECT_EQ(run({"--rig", "--undo", "--redo"}, "redone.obj"), rigged);
+
+    const batchtest::ProgramResult nothing = batchtest::RunBatchProgram({"--undo"}, dir.Path());
+    EXPECT_EQ(nothing.exitCode, 1);
+    EXPECT_TRUE(Has(nothing.err, "--undo: Undo is not available")) << nothing.err;
+}

@@ -35,6 +35,11 @@ struct Character {
 
 Character Build(const Variant& variant);
 
+// The sample character brought to capacity: its longest edges split until
+// it has 2,048 triangles, then corners of triangles given vertices of their
+// own until it has 2,048 vertices. The shape is the same.
+std::unique_ptr<ModelMesh> BuildAtCapacity();
+
 // The joints a fit finds from the geometry itself (hips, knees, ankles,
 // shoulders, elbows, wrists, the spine and the head); the others follow from
 // these and the skeleton's proportions.

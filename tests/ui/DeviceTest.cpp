@@ -220,6 +220,37 @@ private slots:
                  qPrintable(QString("joint at %1,%2, pointer at %3,%4").arg(now.x()).arg(now.y()).arg(to.x()).arg(to.y())));
     }
 
+    // A joint moved with the arrow keys and taken back with Ctrl+Z: the view
+    // is drawn pixel for pixel as before the move, and Redo names the move.
+    void undoAfterAKeyboardMoveDrawsTheViewAsBefore()
+    {
+        UiSession session;
+        CMainFrame& frame = session.Frame();
+        frame.Select(frame.model.joints[14].Shape());
+        session.Settle();
+        const QImage before = session.View().grabFramebuffer();
+
+        session.View().setFocus();
+        QTest::keyPress(&session.View(), Qt::Key_Right);
+        session.RunIdle(300);
+        QTest::keyRelease(&session.View(), Qt::Key_Right);
+        session.RunIdle(50);
+        session.Settle();
+        QVERIFY(session.View().grabFramebuffer() != before);
+        session.Window().RefreshCommandStates();
+        QCOMPARE(session.Window().Action(ID_EDIT_UNDO)->text(), QString("&Undo Move Joint\tCtrl+Z"));
+
+        // Ctrl+Z reaches the menu's shortcut in the active window.
+        session.Window().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&session.Window()));
+        QTest::keyClick(&session.View(), Qt::Key_Z, Qt::ControlModifier);
+        session.Settle();
+        QCOMPARE(session.View().grabFramebuffer(), before);
+        session.Window().RefreshCommandStates();
+        QCOMPARE(session.Window().Action(ID_EDIT_REDO)->text(), QString("&Redo Move Joint\tCtrl+Y"));
+        QVERIFY(!session.Window().Action(ID_EDIT_UNDO)->isEnabled());
+    }
+
     // Without Live Update a right-button drag of a joint leaves the generated
     // model where it is, pauses with the button down included, until the
     // button comes up.

@@ -78,7 +78,7 @@ private slots:
             QVERIFY2(item.action->isEnabled() == enabled, row.text);
         }
         // Commands nothing carries out are shown disabled.
-        for (int id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_EDIT_UNDO, ID_EDIT_COPY, ID_EDIT_PASTE, ID_VIEW_ROTATE,
+        for (int id : {ID_FILE_SAVE, ID_FILE_SAVE_AS, ID_EDIT_COPY, ID_EDIT_PASTE, ID_VIEW_ROTATE,
                        ID_VIEW_RESET, ID_SKELETON_ANGEL_WINGS, ID_SKELETON_DEMON_WINGS, ID_SKELETON_INSECT_WINGS,
                        ID_FILE_PRINT})
             QVERIFY2(!session.Window().Action(id)->isEnabled(), FindCommand(id)->text);
