@@ -64,13 +64,13 @@ private:
 };
 
 // One iteration: the step undone, then done again.
-void UndoRedo(benchmark::State& state, int command)
+void UndoRedo(benchmark::State& state, int command, const std::string& step)
 {
     RiggedFrame rigged;
     CMainFrame& frame = *rigged.frame;
     frame.OnCommand(command);
-    if (frame.UndoSteps().History().StepCount() == 0)
-        state.SkipWithError("the command made no step");
+    if (frame.UndoSteps().NextUndoName() != step || frame.model.generatedModel.Shape() == nullptr)
+        state.SkipWithError("the frame is not rigged, or the command made no step");
     for (auto _ : state) {
         frame.OnCommand(ID_EDIT_UNDO);
         frame.OnCommand(ID_EDIT_REDO);
@@ -80,13 +80,13 @@ void UndoRedo(benchmark::State& state, int command)
 
 void UndoRedoGuessBindings(benchmark::State& state)
 {
-    UndoRedo(state, ID_SKELETON_GUESS_BINDINGS);
+    UndoRedo(state, ID_SKELETON_GUESS_BINDINGS, "Guess Bindings");
 }
 BENCHMARK(UndoRedoGuessBindings)->Unit(benchmark::kMillisecond);
 
 void UndoRedoRotateX(benchmark::State& state)
 {
-    UndoRedo(state, ID_MODEL_ROTATE_X);
+    UndoRedo(state, ID_MODEL_ROTATE_X, "Rotate X");
 }
 BENCHMARK(UndoRedoRotateX)->Unit(benchmark::kMillisecond);
 

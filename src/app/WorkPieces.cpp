@@ -70,6 +70,8 @@ public:
     }
     void GetBytes(void* data, std::size_t size)
     {
+        if (size == 0)
+            return;  // an empty vector's data may be null
         std::memcpy(data, bytes_.data() + at_, size);
         at_ += size;
     }
@@ -329,6 +331,9 @@ void RestoreModel(CMainFrame& frame, const StoredPiece& piece, PieceReader& in)
     shape->AdoptTextures(piece.textures());
     shape->SetLocalTransform(transform);
     frame.AttachModelShape(std::move(shape));
+    // A new shape shows itself; in the Generated Model view it stays hidden.
+    if (frame.model.showGenerated)
+        imported.SetEnabled(0);
     if (!modelSelected)
         frame.Select(selected);
 }
