@@ -1,5 +1,6 @@
 #include "flexformat/FlexFormat.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "flexformat/LittleEndian.h"
@@ -81,14 +82,11 @@ void AppendFlexFrame(std::vector<std::uint8_t>& out, const FlexFrame& frame)
     AppendFlexVec3(out, frame.scale);
     AppendFlexVec3(out, frame.translate);
     out.insert(out.end(), frame.name, frame.name + kFlexFrameNameSize);
-    std::size_t at = out.size();
-    out.resize(at + kFlexVertexSize * frame.vertices.size());
-    for (const FlexVertex& v : frame.vertices) {
-        out[at++] = v.x;
-        out[at++] = v.y;
-        out[at++] = v.z;
-        out[at++] = v.normalIndex;
-    }
+    // A vertex's four bytes are stored as they lie in memory, in one copy.
+    static_assert(sizeof(FlexVertex) == kFlexVertexSize && offsetof(FlexVertex, x) == 0 &&
+                  offsetof(FlexVertex, y) == 1 && offsetof(FlexVertex, z) == 2 && offsetof(FlexVertex, normalIndex) == 3);
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(frame.vertices.data());
+    out.insert(out.end(), bytes, bytes + kFlexVertexSize * frame.vertices.size());
 }
 
 void AppendFlexTexCoord(std::vector<std::uint8_t>& out, const FlexTexCoord& texCoord)

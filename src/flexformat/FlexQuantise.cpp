@@ -1,6 +1,6 @@
 #include "flexformat/FlexQuantise.h"
 
-#include <bit>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -27,6 +27,12 @@ int QuantiseCoordinate(double value, double min, float scale)
     return static_cast<int>(wrapped);
 }
 
+// Four doubles, and four 64-bit patterns, side by side; each lane's result is
+// the one it would have alone. (They go by reference: by value their passing
+// would depend on AVX.)
+using Double4 = double __attribute__((vector_size(32)));
+using Bits4 = std::uint64_t __attribute__((vector_size(32)));
+
 // QuantiseCoordinate for the many vertices of one axis of a frame. The
 // division is most of the work; a product with the scale's reciprocal lies
 // within a few units in the last place of the quotient (far less than
@@ -40,20 +46,20 @@ public:
     {
     }
 
-    // The step of a value by the product, and whether it is certainly the
-    // step the division gives. Without branches, so that the three axes of a
-    // vertex are checked at once.
-    bool Estimate(double value, int& step) const
+    // The steps of four values by the product, and in `certain` all ones in
+    // the lanes where that is certainly the step the division gives. Without
+    // branches, so that the lanes run side by side.
+    __attribute__((always_inline)) void Estimate(const Double4& value, Bits4& step, Bits4& certain) const
     {
-        const double estimate = (value - min_) * reciprocal_ + 0.5;
+        const Double4 estimate = (value - min_) * reciprocal_ + 0.5;
         // Adding 2^52 rounds to the nearest whole number, which is then the
         // low bits of the sum; the step is one less when that was rounded up,
         // as the offset's sign bit says.
-        const double rounded = estimate + 0x1p52;
-        const double offset = estimate - (rounded - 0x1p52);
-        const std::uint64_t roundedUp = std::bit_cast<std::uint64_t>(offset) >> 63;
-        step = static_cast<int>((std::bit_cast<std::uint64_t>(rounded) - roundedUp) & 0xFF);
-        return (estimate >= 0.0) & (estimate < 0x1p20) & (std::abs(offset) > 1e-6);
+        const Double4 rounded = estimate + 0x1p52;
+        const Double4 offset = estimate - (rounded - 0x1p52);
+        const Bits4 roundedUp = reinterpret_cast<Bits4>(offset) >> 63;
+        step = (reinterpret_cast<Bits4>(rounded) - roundedUp) & 0xFF;
+        certain = reinterpret_cast<Bits4>((estimate >= 0.0) & (estimate < 0x1p20) & ((offset > 1e-6) | (offset < -1e-6)));
     }
 
     int Exact(double value) const { return QuantiseCoordinate(value, min_, scale_); }
@@ -63,6 +69,47 @@ private:
     float scale_;
     double reciprocal_;  // 0 on a flat axis, whose every step is 0
 };
+
+// The steps of the vertices from `first` on, up to four: the estimates where
+// all three axes of a vertex are certain, the division for the vertex's axes
+// otherwise. Past the last position the last one is repeated.
+__attribute__((always_inline)) inline void QuantiseFour(std::span<const FlexVec3> positions, std::size_t first,
+                                                        const AxisQuantiser (&axes)[3], FlexVertex* vertices)
+{
+    const FlexVec3* p[4];
+    for (std::size_t lane = 0; lane < 4; ++lane)
+        p[lane] = &positions[std::min(first + lane, positions.size() - 1)];
+    Bits4 x, y, z, certainX, certainY, certainZ;
+    axes[0].Estimate(Double4{p[0]->x, p[1]->x, p[2]->x, p[3]->x}, x, certainX);
+    axes[1].Estimate(Double4{p[0]->y, p[1]->y, p[2]->y, p[3]->y}, y, certainY);
+    axes[2].Estimate(Double4{p[0]->z, p[1]->z, p[2]->z, p[3]->z}, z, certainZ);
+    const Bits4 certain = certainX & certainY & certainZ;
+    const std::size_t count = std::min<std::size_t>(4, positions.size() - first);
+    for (std::size_t lane = 0; lane < count; ++lane) {
+        FlexVertex& v = vertices[first + lane];
+        if (certain[lane]) {
+            v.x = static_cast<std::uint8_t>(x[lane]);
+            v.y = static_cast<std::uint8_t>(y[lane]);
+            v.z = static_cast<std::uint8_t>(z[lane]);
+        } else {
+            v.x = static_cast<std::uint8_t>(axes[0].Exact(p[lane]->x));
+            v.y = static_cast<std::uint8_t>(axes[1].Exact(p[lane]->y));
+            v.z = static_cast<std::uint8_t>(axes[2].Exact(p[lane]->z));
+        }
+    }
+}
+
+// The vertices of a frame, four at a time. Made twice: for processors with
+// AVX2, which take the four lanes at once, and for any other.
+__attribute__((target_clones("avx2", "default"))) void QuantiseVertices(
+    std::span<const FlexVec3> positions, std::span<const std::uint8_t> normalIndices, const AxisQuantiser (&axes)[3],
+    FlexVertex* vertices)
+{
+    for (std::size_t first = 0; first < positions.size(); first += 4)
+        QuantiseFour(positions, first, axes, vertices);
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        vertices[i].normalIndex = i < normalIndices.size() ? normalIndices[i] : 0;
+}
 
 }  // namespace
 
@@ -101,18 +148,9 @@ void QuantiseFrame(std::span<const FlexVec3> positions, std::span<const std::uin
     SetFlexText(frame.name, kFlexFrameNameSize, name);
 
     frame.vertices.resize(positions.size());
-    const AxisQuantiser x(min[0], result.box.scale[0]), y(min[1], result.box.scale[1]), z(min[2], result.box.scale[2]);
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        const FlexVec3& p = positions[i];
-        int steps[3];
-        if (!(x.Estimate(p.x, steps[0]) & y.Estimate(p.y, steps[1]) & z.Estimate(p.z, steps[2])))
-            steps[0] = x.Exact(p.x), steps[1] = y.Exact(p.y), steps[2] = z.Exact(p.z);
-        FlexVertex& v = frame.vertices[i];
-        v.x = static_cast<std::uint8_t>(steps[0]);
-        v.y = static_cast<std::uint8_t>(steps[1]);
-        v.z = static_cast<std::uint8_t>(steps[2]);
-        v.normalIndex = i < normalIndices.size() ? normalIndices[i] : 0;
-    }
+    const AxisQuantiser axes[3] = {{min[0], result.box.scale[0]}, {min[1], result.box.scale[1]},
+                                   {min[2], result.box.scale[2]}};
+    QuantiseVertices(positions, normalIndices, axes, frame.vertices.data());
 }
 
 FlexVec3 QuantiseReferencePoint(const FlexQuantisation& box, const FlexVec3& point)

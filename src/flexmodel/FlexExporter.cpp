@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <future>
 #include <memory>
 
 #include "flexmodel/ExportTables.h"
@@ -11,7 +12,6 @@
 #include "flexmodel/FrameWriter.h"
 #include "flexmodel/PoseFile.h"
 #include "platform/OutputTarget.h"
-#include "platform/SafeFileWrite.h"
 #include "platform/TemporaryFiles.h"
 #include "platform/TextFormat.h"
 #include "skeleton/GeneratedModelPosing.h"
@@ -25,6 +25,17 @@ constexpr int kReferenceKind = 0;
 const std::uint8_t* BonePoints(const std::vector<std::uint8_t>& record, int b)
 {
     return record.data() + 4 + 36 * b;
+}
+
+// The vertices a pose moves into a frame's positions: as the generated
+// model would hold them (x negated), mirrored back on x.
+void PlaceVertices(const GeneratedModelPosing& posing, const BoneMotions& motions, std::vector<FlexVec3>& positions)
+{
+    posing.PlaceVertices(motions, [&](int v, const Vec3d& w) {
+        if (static_cast<std::size_t>(v) < positions.size())
+            positions[static_cast<std::size_t>(v)] =
+                FlexVec3{static_cast<float>(w.x), static_cast<float>(w.y), static_cast<float>(w.z)};
+    });
 }
 
 }  // namespace
@@ -145,13 +156,27 @@ void FlexExporter::Export(const std::string* poseFile)
         work_.reset();
         return;
     }
-    if (file.Commit(&reason) != FileWriteStatus::Ok) {
+    // The copy of the reference points is written and put on disk on a
+    // thread of its own (or at get(), when no thread can be had) while the
+    // output is: their flushes share the file system's journal commit. It
+    // takes the place of the earlier copy only once the output has. Both are
+    // on disk before the output's rename, so that making that durable does
+    // not wait for the copy's data.
+    ReplacingFile references;
+    std::string referencesReason;
+    auto copying = std::async(std::launch::async | std::launch::deferred,
+                              [&] { return CopyReferences(references, &referencesReason); });
+    FileWriteStatus committed = file.Flush(&reason);
+    const bool copied = copying.get();
+    work_.reset();
+    if (committed == FileWriteStatus::Ok)
+        committed = file.Commit(&reason);
+    if (committed != FileWriteStatus::Ok) {
         host.ShowMessage("Error closing output file - export aborted.");
         Log("%s: %s", output->c_str(), reason.c_str());
-        work_.reset();
         return;
     }
-    PublishReferences();
+    PublishReferences(references, copied, referencesReason);
     Log("Flex model generated in '%s'", output->c_str());
 }
 
@@ -176,33 +201,35 @@ std::string FlexExporter::WriteFailureReason(std::FILE* file) const
                              : std::string("a pose could not be read, or the data exceeds the file format's limits");
 }
 
-void FlexExporter::PublishReferences()
+bool FlexExporter::CopyReferences(ReplacingFile& copy, std::string* reason) const
 {
-    // A copy of the work data for anyone who reads it; the export itself is
-    // complete without it, so a failure here is only logged.
-    std::string reason;
-    ReplacingFile copy;
-    bool copied = copy.Open(ReferenceFilePath(), &reason) == FileWriteStatus::Ok;
-    if (copied && std::fseek(work_.get(), 0, SEEK_SET) != 0) {
-        reason = std::strerror(errno);
-        copied = false;
+    if (copy.Open(ReferenceFilePath(), reason) != FileWriteStatus::Ok)
+        return false;
+    if (std::fseek(work_.get(), 0, SEEK_SET) != 0) {
+        *reason = std::strerror(errno);
+        return false;
     }
     std::uint8_t block[65536];
-    for (std::size_t got; copied && (got = std::fread(block, 1, sizeof block, work_.get())) > 0;) {
+    for (std::size_t got; (got = std::fread(block, 1, sizeof block, work_.get())) > 0;) {
         if (std::fwrite(block, 1, got, copy.Stream()) != got) {
-            reason = std::string("write: ") + std::strerror(errno);
-            copied = false;
+            *reason = std::string("write: ") + std::strerror(errno);
+            return false;
         }
     }
-    if (copied && std::ferror(work_.get())) {
-        reason = "the work file could not be read";
-        copied = false;
+    if (std::ferror(work_.get())) {
+        *reason = "the work file could not be read";
+        return false;
     }
+    return copy.Flush(reason) == FileWriteStatus::Ok;
+}
+
+void FlexExporter::PublishReferences(ReplacingFile& copy, bool copied, std::string& reason)
+{
+    // The export is complete without the copy, so a failure here is only logged.
     if (copied)
         copied = copy.Commit(&reason) == FileWriteStatus::Ok;
     if (!copied)
         Log("'%s' was not updated: %s", ReferenceFilePath().c_str(), reason.c_str());
-    work_.reset();
 }
 
 bool FlexExporter::ReadAnimation(const std::string& path, std::string* reason)
@@ -336,7 +363,11 @@ bool FlexExporter::WriteFrames(std::FILE* file)
     // and each frame only moves its vertices.
     model_.UpdateGeneratedModel();
     const GeneratedModelPosing posing(model_);
-    FrameWriter frames(file, work_.get(), static_cast<std::size_t>(vertexCount), triangles);
+    // The model is mirrored on x in every frame.
+    std::vector<FlexVec3> still(static_cast<std::size_t>(vertexCount));
+    for (int v = 0; v < vertexCount; ++v)
+        still[static_cast<std::size_t>(v)] = {-mesh.vertices[v].x, mesh.vertices[v].y, mesh.vertices[v].z};
+    FrameWriter frames(file, work_.get(), still, triangles);
     PoseRecord pose;
     bool posed = true;
     for (int i = 0; i < header_.frameCount; ++i) {
@@ -351,12 +382,9 @@ bool FlexExporter::WriteFrames(std::FILE* file)
         Log("Processing frame '%s'...", frame->name.c_str());
         owner_.UpdateView();
         model_.referenceSkeleton = rest;
-        model_.ApplyPose(pose, posing);
+        const BoneMotions motions = model_.ApplyPoseForExport(pose, posing);
         owner_.UpdateView();
-
-        // The model is mirrored on x in every frame.
-        for (int v = 0; v < vertexCount; ++v)
-            frame->positions[v] = {-mesh.vertices[v].x, mesh.vertices[v].y, mesh.vertices[v].z};
+        PlaceVertices(posing, motions, frame->positions);
         frame->references = model_.referenceSkeleton;
         frames.Submit();
     }

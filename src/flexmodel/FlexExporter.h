@@ -13,6 +13,7 @@
 #include "flexmodel/MeshNodes.h"
 #include "flexmodel/PoseFileReader.h"
 #include "platform/FrameHost.h"
+#include "platform/SafeFileWrite.h"
 #include "skeleton/SkeletonModel.h"
 
 // What the exporter needs from the frame that runs it.
@@ -87,8 +88,12 @@ private:
     // The reason for the log when a chunk writer failed.
     std::string WriteFailureReason(std::FILE* file) const;
     bool RewindWork();
-    // Leaves the frames' reference points in "refskel.bin", replaced whole.
-    void PublishReferences();
+    // Writes the frames' reference points to a file that is to replace
+    // "refskel.bin" whole, and puts it on disk; false, with the reason, when
+    // that failed. Only reads the work file: it runs beside the output's commit.
+    bool CopyReferences(ReplacingFile& copy, std::string* reason) const;
+    // Replaces "refskel.bin" with the copy, or logs why it was not.
+    void PublishReferences(ReplacingFile& copy, bool copied, std::string& reason);
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool ValidTexIndex(int index) const;
 

@@ -8,13 +8,13 @@
 #include "flexformat/LittleEndian.h"
 #include "platform/SafeFileWrite.h"
 
-FrameWriter::FrameWriter(std::FILE* file, std::FILE* work, std::size_t vertexCount,
+FrameWriter::FrameWriter(std::FILE* file, std::FILE* work, std::span<const FlexVec3> still,
                          std::span<const FlexTriangle> triangles)
-    : file_(file), work_(work), normals_(vertexCount, triangles), record_(kReferenceRecordSize)
+    : file_(file), work_(work), normals_(still.size(), triangles), record_(kReferenceRecordSize)
 {
     for (Frame& frame : frames_)
-        frame.positions.resize(vertexCount);
-    bytes_.reserve(kBytesPerWrite + kFlexFrameHeaderSize + kFlexVertexSize * vertexCount);
+        frame.positions.assign(still.begin(), still.end());
+    bytes_.reserve(kBytesPerWrite + kFlexFrameHeaderSize + kFlexVertexSize * still.size());
     try {
         thread_ = std::thread([this] { WriteHandedOver(); });
     } catch (const std::system_error&) {

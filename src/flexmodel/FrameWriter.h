@@ -36,16 +36,18 @@ public:
         std::string name;                 // at most 15 characters
     };
 
-    // Frames of vertexCount vertices go to `file` (behind the frames chunk's
-    // header) and their reference records to `work`.
-    FrameWriter(std::FILE* file, std::FILE* work, std::size_t vertexCount, std::span<const FlexTriangle> triangles);
+    // Frames go to `file` (behind the frames chunk's header) and their
+    // reference records to `work`. Every frame's positions start as `still`,
+    // so that the exporter need only set those of the vertices a pose moves.
+    FrameWriter(std::FILE* file, std::FILE* work, std::span<const FlexVec3> still,
+                std::span<const FlexTriangle> triangles);
     // Waits for the frames handed over.
     ~FrameWriter();
     FrameWriter(const FrameWriter&) = delete;
     FrameWriter& operator=(const FrameWriter&) = delete;
 
-    // The frame to fill next (its positions sized to the vertex count), or
-    // null once a write has failed. Waits while every frame is in use.
+    // The frame to fill next (its positions as the exporter last left them
+    // in it), or null once a write has failed. Waits while every frame is in use.
     Frame* Next();
     // Hands the frame from Next over.
     void Submit();

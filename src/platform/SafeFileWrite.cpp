@@ -77,7 +77,7 @@ FileWriteStatus ReplacingFile::Open(const std::string& path, std::string* error)
     return FileWriteStatus::Ok;
 }
 
-FileWriteStatus ReplacingFile::Commit(std::string* error)
+FileWriteStatus ReplacingFile::Flush(std::string* error)
 {
     if (!stream_)
         return Fail(error, FileWriteStatus::CannotWrite, "write", EBADF);
@@ -101,15 +101,25 @@ FileWriteStatus ReplacingFile::Commit(std::string* error)
         Abandon();
         return Fail(error, FileWriteStatus::CannotWrite, failedStep, code);
     }
+    flushed_ = true;
+    return FileWriteStatus::Ok;
+}
 
+FileWriteStatus ReplacingFile::Commit(std::string* error)
+{
+    if (!flushed_) {
+        if (FileWriteStatus status = Flush(error); status != FileWriteStatus::Ok)
+            return status;
+    }
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        code = errno;
+        const int code = errno;
         Abandon();
         return Fail(error, FileWriteStatus::CannotReplace, "rename", code);
     }
     ForgetTemporary(ticket_);
     ticket_ = -1;
     temporary_.clear();
+    flushed_ = false;
 
     // Make the rename itself durable; the new file is complete either way.
     fs::path directory = fs::path(target_).parent_path();
@@ -126,6 +136,7 @@ void ReplacingFile::Abandon()
     if (stream_)
         std::fclose(stream_);
     stream_ = nullptr;
+    flushed_ = false;
     if (!temporary_.empty())
         ::unlink(temporary_.c_str());
     temporary_.clear();

@@ -35,7 +35,12 @@ public:
     std::FILE* Stream() const { return stream_; }
     // The file that will be replaced (the path with its links followed).
     const std::string& Target() const { return target_; }
-    // Flushes the file to disk and renames it over the target.
+    // Flushes the file to disk and closes it, ready for Commit, which
+    // otherwise does this itself. A failure abandons the file. Another
+    // thread may flush while this one commits a different file: their
+    // flushes then share the file system's journal commit.
+    FileWriteStatus Flush(std::string* error = nullptr);
+    // Flushes the file to disk (unless Flush did) and renames it over the target.
     FileWriteStatus Commit(std::string* error = nullptr);
     // Closes and removes the temporary file; the target is untouched.
     void Abandon();
@@ -45,6 +50,7 @@ private:
     std::string target_;
     std::string temporary_;
     int ticket_ = -1;
+    bool flushed_ = false;  // on disk and closed, waiting for the rename
 };
 
 // Starts putting what has been written to `file` so far on disk, without

@@ -16,25 +16,49 @@ int SkeletonModel::UpdateGeneratedModel()
 
 void SkeletonModel::FollowPose(const GeneratedModelPosing& posing)
 {
+    posing.Apply(*this, PlacedPose());
+    if (ShowsPosedGenerated(posing))
+        RebuildGeneratedShape();
+}
+
+BoneMotions SkeletonModel::ApplyPoseForExport(const PoseRecord& pose, const GeneratedModelPosing& posing)
+{
+    PoseSkeleton(pose);
+    const BoneMotions motions = GeneratedModelPosing::Motions(PlacedPose());
+    GeneratedModelPosing::MoveReferencePoints(motions, referenceSkeleton);
+    if (ShowsPosedGenerated(posing)) {
+        posing.MoveVertices(motions, generatedModel.mesh);
+        RebuildGeneratedShape();
+    }
+    return motions;
+}
+
+PoseRecord SkeletonModel::PlacedPose()
+{
     PoseRecord current;
     int savedNormalize = normalizePoses;
     normalizePoses = 0;
     CapturePose(current, 0);
     normalizePoses = savedNormalize;
+    return current;
+}
 
-    posing.Apply(*this, current);
+bool SkeletonModel::ShowsPosedGenerated(const GeneratedModelPosing& posing) const
+{
+    return posing.MovesAnyVertex() && (!exporting || showGenerated);
+}
 
-    if (posing.MovesAnyVertex() && (!exporting || showGenerated)) {
-        std::string name = "Synthesized" + (importedModel.Shape() ? importedModel.Shape()->GetName() : std::string());
-        if (owner)
-            owner->DetachGenerated();
-        else
-            generatedModel.ReleaseShape();
-        auto shape = std::make_unique<C3dImportShape>();
-        shape->SetFromMesh(generatedModel.mesh, name);
-        generatedModel.SetShape(std::move(shape));
-        if (owner)
-            owner->AttachGeneratedShape(generatedModel.Shape());
-        generatedModel.SetEnabled(showGenerated);
-    }
+void SkeletonModel::RebuildGeneratedShape()
+{
+    std::string name = "Synthesized" + (importedModel.Shape() ? importedModel.Shape()->GetName() : std::string());
+    if (owner)
+        owner->DetachGenerated();
+    else
+        generatedModel.ReleaseShape();
+    auto shape = std::make_unique<C3dImportShape>();
+    shape->SetFromMesh(generatedModel.mesh, name);
+    generatedModel.SetShape(std::move(shape));
+    if (owner)
+        owner->AttachGeneratedShape(generatedModel.Shape());
+    generatedModel.SetEnabled(showGenerated);
 }

@@ -15,13 +15,12 @@
 #include "kit/C3dScene.h"
 #include "skeleton/Bone.h"
 #include "skeleton/GeneratedModel.h"
+#include "skeleton/GeneratedModelPosing.h"
 #include "skeleton/Joint.h"
 #include "skeleton/ModelOwner.h"
 #include "skeleton/PoseRecord.h"
 #include "skeleton/ReferenceSkeleton.h"
 #include "skeleton/SkeletonTables.h"
-
-class GeneratedModelPosing;
 
 // End point and up vector of a bone turned by three angles.
 struct BoneEndResult {
@@ -128,6 +127,11 @@ public:
     // mesh stay as they are, once the generated model is up to date: only the
     // vertices the posing moves change in it.
     void ApplyPose(const PoseRecord& pose, const GeneratedModelPosing& posing);
+    // The same for one frame of an export, whose vertices the caller poses
+    // by the bones' motions returned: the skeleton is placed and the
+    // reference points turned as ApplyPose does, but the generated model's
+    // vertices move only when they are on show (ShowsPosedGenerated).
+    BoneMotions ApplyPoseForExport(const PoseRecord& pose, const GeneratedModelPosing& posing);
     int CapturePose(PoseRecord& pose, int makeParts);
     void LengthsFromPose(const PoseRecord& pose, double lengths[kBoneCount]) const;
     void RefitInboundBone(int j);
@@ -232,6 +236,12 @@ private:
     // The generated model and the reference points follow the skeleton's
     // pose, and the model's shape is rebuilt when it is on show.
     void FollowPose(const GeneratedModelPosing& posing);
+    // The pose the placed skeleton has, as FollowPose applies it.
+    PoseRecord PlacedPose();
+    // Whether posing moves the generated model on show, whose shape must then
+    // be rebuilt.
+    bool ShowsPosedGenerated(const GeneratedModelPosing& posing) const;
+    void RebuildGeneratedShape();
     Vector3 ScenePosition(const Joint& joint) const;
     void Tell(const std::string& message);
 };

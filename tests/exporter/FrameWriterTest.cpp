@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <random>
@@ -55,7 +56,7 @@ TEST(FrameWriter, FramesGoOutInOrderWithTheBytesOfOneThread)
     ASSERT_TRUE(file && work);
     std::vector<std::uint8_t> frames, records;
     {
-        FrameWriter writer(file, work, Strip::kVertices, strip.triangles);
+        FrameWriter writer(file, work, std::vector<FlexVec3>(Strip::kVertices), strip.triangles);
         std::mt19937 random(5);
         for (int n = 0; n < 70; ++n) {
             FrameWriter::Frame* frame = writer.Next();
@@ -86,6 +87,34 @@ TEST(FrameWriter, FramesGoOutInOrderWithTheBytesOfOneThread)
     std::fclose(work);
 }
 
+TEST(FrameWriter, EachFrameKeepsThePositionsTheExporterLeftInIt)
+{
+    // The exporter sets only the vertices a pose moves: the others must stay
+    // as they started, however often a frame comes round again.
+    const Strip strip;
+    std::FILE* file = std::tmpfile();
+    std::FILE* work = std::tmpfile();
+    ASSERT_TRUE(file && work);
+    std::vector<FlexVec3> still(Strip::kVertices);
+    for (int v = 0; v < Strip::kVertices; ++v)
+        still[static_cast<std::size_t>(v)] = {static_cast<float>(v), -1.0f, 0.5f * static_cast<float>(v)};
+    {
+        FrameWriter writer(file, work, still, strip.triangles);
+        for (int n = 0; n < 30; ++n) {
+            FrameWriter::Frame* frame = writer.Next();
+            ASSERT_NE(frame, nullptr);
+            EXPECT_TRUE(std::equal(frame->positions.begin() + 1, frame->positions.end(), still.begin() + 1))
+                << "frame " << n;
+            frame->positions[0] = {static_cast<float>(n), 3.0f, 4.0f};
+            frame->name = "moved";
+            writer.Submit();
+        }
+        ASSERT_TRUE(writer.Finish());
+    }
+    std::fclose(file);
+    std::fclose(work);
+}
+
 TEST(FrameWriter, AFailedWriteStopsTheFramesAndSaysWhy)
 {
     // Streams open for reading only: the first write to reach one fails.
@@ -93,7 +122,7 @@ TEST(FrameWriter, AFailedWriteStopsTheFramesAndSaysWhy)
     std::FILE* file = std::fopen("/dev/null", "rb");
     std::FILE* work = std::fopen("/dev/null", "rb");
     ASSERT_TRUE(file && work);
-    FrameWriter writer(file, work, Strip::kVertices, strip.triangles);
+    FrameWriter writer(file, work, std::vector<FlexVec3>(Strip::kVertices), strip.triangles);
     std::mt19937 random(6);
     int handedOver = 0;
     for (; handedOver < 1000; ++handedOver) {

@@ -112,6 +112,33 @@ TEST(WriteFileReplacing, FailureLeavesEverythingAsItWasAndNoTemporaryBehind)
     }
 }
 
+TEST(ReplacingFile, AFlushedFileReplacesItsTargetOnlyAtCommit)
+{
+    // The exporter flushes its output and the reference copy side by side,
+    // then commits the copy only if the output was committed.
+    for (const bool commit : {true, false}) {
+        SCOPED_TRACE(commit ? "committed" : "abandoned");
+        ScratchDirectory dir;
+        const std::string path = dir.File("model.fm");
+        WriteAllBytes(path, kOld);
+        const std::vector<std::uint8_t> bytes = Pattern(300000);
+        {
+            ReplacingFile file;
+            std::string error;
+            ASSERT_EQ(file.Open(path, &error), FileWriteStatus::Ok) << error;
+            ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), file.Stream()), bytes.size());
+            ASSERT_EQ(file.Flush(&error), FileWriteStatus::Ok) << error;
+            EXPECT_EQ(file.Stream(), nullptr);
+            EXPECT_EQ(ReadAllBytes(path), kOld);
+            if (commit) {
+                EXPECT_EQ(file.Commit(&error), FileWriteStatus::Ok) << error;
+            }
+        }
+        EXPECT_EQ(ReadAllBytes(path), commit ? bytes : kOld);
+        EXPECT_EQ(dir.Entries(), std::vector<std::string>{"model.fm"});
+    }
+}
+
 TEST(ReadFileBytes, ReadsWholeOrUpToTheLimitAndRefusesDirectories)
 {
     ScratchDirectory dir;

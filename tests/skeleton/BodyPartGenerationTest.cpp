@@ -277,5 +277,20 @@ TEST_F(BodyParts, APosingMadeOnceMovesTheModelAsTheFullUpdateDoes)
             EXPECT_EQ(generated.vertices[v], updated[static_cast<std::size_t>(v)]) << "step " << step << ", vertex " << v;
         for (int p = 0; p < ReferenceSkeleton::kPointCount; ++p)
             EXPECT_EQ(model->referenceSkeleton.points[p], updatedPoints.points[p]) << "step " << step << ", point " << p;
+
+        // An export's frame: the same reference points, and the same vertices
+        // (x negated back) placed by the motions returned.
+        model->referenceSkeleton = rest;
+        const BoneMotions motions = model->ApplyPoseForExport(pose, posing);
+        for (int p = 0; p < ReferenceSkeleton::kPointCount; ++p)
+            EXPECT_EQ(model->referenceSkeleton.points[p], updatedPoints.points[p]) << "step " << step << ", point " << p;
+        int placed = 0;
+        posing.PlaceVertices(motions, [&](int v, const Vec3d& w) {
+            const Vector3& expected = updated[static_cast<std::size_t>(v)];
+            EXPECT_EQ((Vector3{-static_cast<float>(w.x), static_cast<float>(w.y), static_cast<float>(w.z)}), expected)
+                << "step " << step << ", vertex " << v;
+            ++placed;
+        });
+        EXPECT_GT(placed, 0);
     }
 }
