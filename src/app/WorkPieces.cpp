@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "app/CMainFrame.h"
+#include "kit/C3dTexture.h"
 #include "mesh/C3dImportShape.h"
 
 namespace {
@@ -339,6 +340,14 @@ void RestoreModel(CMainFrame& frame, const StoredPiece& piece, PieceReader& in)
 }
 
 }  // namespace
+
+std::size_t StoredPiece::Bytes() const
+{
+    std::size_t bytes = sizeof(*this) + bytes_.capacity();
+    for (const auto& texture : textures_)
+        bytes += texture->Rgba().size();
+    return bytes;
+}
 
 bool StoredPiece::SameAs(const WorkPiece& other) const
 {

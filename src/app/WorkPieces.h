@@ -35,7 +35,8 @@ public:
     {
     }
     int Kind() const override { return static_cast<int>(kind_); }
-    std::size_t Bytes() const override { return sizeof(*this) + bytes_.capacity(); }
+    // The images count in full, though the shape on show may share them.
+    std::size_t Bytes() const override;
     bool SameAs(const WorkPiece& other) const override;
 
     WorkKind kind() const { return kind_; }
