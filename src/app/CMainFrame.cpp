@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "app/CommandIds.h"
 #include "app/LoggingHost.h"
 #include "app/MainFrameFiles.h"
 #include "mesh/ModelObjText.h"
@@ -218,7 +219,7 @@ void CMainFrame::DetachSkeleton()
 
 bool CMainFrame::OpenModel(const std::string& path)
 {
-    WorkStep step(*undo_, "Open");
+    WorkStep step(*undo_, UndoStepName(ID_FILE_OPEN));
     if (model.showGenerated) {
         host.ShowMessage("Please exit the Generated Model view before opening a new model.");
         return false;

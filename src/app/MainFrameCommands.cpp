@@ -1,6 +1,7 @@
 // View, skeleton and model commands of the frame, and the model transforms.
 
 #include "app/CMainFrame.h"
+#include "app/CommandIds.h"
 #include "app/MainFrameFiles.h"
 
 void CMainFrame::OnViewSelectionBox()
@@ -141,7 +142,7 @@ void CMainFrame::OnLoadPose()
 
 void CMainFrame::LoadPose(const std::string& file)
 {
-    WorkStep step(*undo_, "Load Pose");
+    WorkStep step(*undo_, UndoStepName(ID_FILE_LOAD_POSE));
     std::string name;
     PoseRecord pose;
     std::optional<std::string> path = files_->poses.ReadPose(*loggingHost_, file, nullptr, name, pose);

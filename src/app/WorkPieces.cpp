@@ -390,11 +390,11 @@ void RestoreWork(CMainFrame& frame, const std::vector<WorkPiecePtr>& pieces)
 
     // What the restored state shows: which bones are active, their colours,
     // the generated model posed from the parts, the selection.
+    auto restored = [&](WorkKind kind) { return byKind[static_cast<int>(kind)] != nullptr; };
     model.ApplyActiveMeshNodes();
     model.RepaintSkeleton();
-    const bool posed = byKind[static_cast<int>(WorkKind::Skeleton)] || byKind[static_cast<int>(WorkKind::BodyParts)] ||
-                       byKind[static_cast<int>(WorkKind::MeshNodes)] || byKind[static_cast<int>(WorkKind::Model)];
-    if (posed) {
+    if (restored(WorkKind::Skeleton) || restored(WorkKind::BodyParts) || restored(WorkKind::MeshNodes) ||
+        restored(WorkKind::Model)) {
         bool anyPart = false;
         for (const Bone& bone : model.bones)
             anyPart = anyPart || bone.HasBodyPart();
@@ -404,7 +404,7 @@ void RestoreWork(CMainFrame& frame, const std::vector<WorkPiecePtr>& pieces)
             frame.DetachGenerated();
     }
     BodyElement& imported = model.importedModel;
-    if ((byKind[static_cast<int>(WorkKind::Groups)] || byKind[static_cast<int>(WorkKind::Model)]) && imported.Shape())
+    if ((restored(WorkKind::Groups) || restored(WorkKind::Model)) && imported.Shape())
         imported.ShowSelection(imported.mesh.tempGroup);
     frame.ReshowSelection();
 }

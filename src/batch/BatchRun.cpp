@@ -209,7 +209,7 @@ bool Pipeline::FitSkeleton(const BatchStep& step)
 {
     if (!Available(step, ID_SKELETON_FIT_TO_MODEL))
         return false;
-    WorkStep undoStep(frame_->UndoSteps(), "Fit To Model");
+    WorkStep undoStep(frame_->UndoSteps(), UndoStepName(ID_SKELETON_FIT_TO_MODEL));
     return frame_->FitSkeletonToModel({false, handedness_});
 }
 
