@@ -48,6 +48,24 @@ Normals2 FaceNormals(std::span<const FlexVec3> positions, const int (&first)[3],
     return {flat ? nx : nx / length, flat ? ny : ny / length, flat ? nz : nz / length};
 }
 
+// Each used vertex's sum of the face normals around it, in ascending
+// triangle order; the three coordinates are added side by side, each as it
+// would be alone. One whose face normals cancel keeps its zero sum and is
+// matched like any other vector. Made for processors with AVX, which add
+// the three at once, and for any other.
+__attribute__((target_clones("avx", "default"))) void SumAround(std::span<const FaceNormal> faces,
+                                                                 std::span<const int> aroundStart,
+                                                                 std::span<const int> around,
+                                                                 std::span<FlexDirection> sums)
+{
+    for (std::size_t k = 0; k < sums.size(); ++k) {
+        FaceNormal sum{};
+        for (int at = aroundStart[k]; at < aroundStart[k + 1]; ++at)
+            sum += faces[static_cast<std::size_t>(around[static_cast<std::size_t>(at)])];
+        sums[k] = {sum[0], sum[1], sum[2]};
+    }
+}
+
 }  // namespace
 
 FlexVertexNormals::FlexVertexNormals(std::size_t vertexCount, std::span<const FlexTriangle> triangles)
@@ -80,9 +98,7 @@ FlexVertexNormals::FlexVertexNormals(std::size_t vertexCount, std::span<const Fl
     }
     // Room for a second lane past an odd last triangle.
     const std::size_t lanes = triangles_.size() + 1;
-    faceX_.resize(lanes);
-    faceY_.resize(lanes);
-    faceZ_.resize(lanes);
+    faces_.resize(lanes);
     usedSums_.resize(usedVertices_.size());
     usedIndices_.resize(usedVertices_.size());
 }
@@ -96,25 +112,10 @@ std::span<const std::uint8_t> FlexVertexNormals::Compute(std::span<const FlexVec
         const Triangle& first = triangles_[t];
         const Triangle& second = triangles_[std::min(t + 1, triangles_.size() - 1)];
         const Normals2 faces = FaceNormals(positions, first.corner, second.corner);
-        for (int lane = 0; lane < 2; ++lane) {
-            faceX_[t + static_cast<std::size_t>(lane)] = faces.x[lane];
-            faceY_[t + static_cast<std::size_t>(lane)] = faces.y[lane];
-            faceZ_[t + static_cast<std::size_t>(lane)] = faces.z[lane];
-        }
+        for (std::size_t lane = 0; lane < 2; ++lane)
+            faces_[t + lane] = FaceNormal{faces.x[lane], faces.y[lane], faces.z[lane], 0.0};
     }
-    // Each used vertex sums its face normals in ascending triangle order; one
-    // whose face normals cancel keeps its zero sum and is matched like any
-    // other vector.
-    for (std::size_t k = 0; k < usedVertices_.size(); ++k) {
-        FlexDirection sum;
-        for (int at = aroundStart_[k]; at < aroundStart_[k + 1]; ++at) {
-            const std::size_t t = static_cast<std::size_t>(around_[static_cast<std::size_t>(at)]);
-            sum.x += faceX_[t];
-            sum.y += faceY_[t];
-            sum.z += faceZ_[t];
-        }
-        usedSums_[k] = sum;
-    }
+    SumAround(faces_, aroundStart_, around_, usedSums_);
     NearestNormalIndicesOfDirections(usedSums_, usedIndices_);
     std::fill(indices_.begin(), indices_.end(), std::uint8_t{0});
     for (std::size_t k = 0; k < usedVertices_.size(); ++k)

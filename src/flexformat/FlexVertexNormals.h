@@ -9,6 +9,9 @@
 #include "flexformat/FlexFormat.h"
 #include "flexformat/FlexNormals.h"
 
+// A face normal's x, y, z and a fourth lane of zero, added as one.
+using FaceNormal = double __attribute__((vector_size(32)));
+
 // The normal indices of the frames of one mesh. Which triangles count and
 // which vertices they use are the same in every frame, so they are sorted out
 // once; each frame then only sums, normalises and looks up, in memory that is
@@ -38,8 +41,8 @@ private:
     // k from aroundStart_[k] up to aroundStart_[k + 1].
     std::vector<int> aroundStart_;
     std::vector<int> around_;
-    // Each frame's unit face normals, one coordinate per array.
-    std::vector<double> faceX_, faceY_, faceZ_;
+    // Each frame's unit face normals: x, y, z and a zero, side by side.
+    std::vector<FaceNormal> faces_;
     std::vector<FlexDirection> usedSums_;  // in the order of usedVertices_
     std::vector<std::uint8_t> usedIndices_;
     std::vector<std::uint8_t> indices_;

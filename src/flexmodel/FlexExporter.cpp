@@ -11,6 +11,7 @@
 #include "flexformat/FlexWriter.h"
 #include "flexmodel/FrameWriter.h"
 #include "flexmodel/PoseFile.h"
+#include "platform/EarlyFlush.h"
 #include "platform/OutputTarget.h"
 #include "platform/TemporaryFiles.h"
 #include "platform/TextFormat.h"
@@ -135,6 +136,9 @@ void FlexExporter::Export(const std::string* poseFile)
          "Error writing references section - export aborted."},
         {"Updating header chunk...", &FlexExporter::UpdateHeader, "Error updating model header - export aborted."},
     };
+    // Most of the frames are on disk by the time the output's own flush comes.
+    EarlyFlush early(file.Stream());
+    early_ = &early;
     bool complete = true;
     for (const Step& step : steps) {
         Log("%s", step.status);
@@ -148,6 +152,7 @@ void FlexExporter::Export(const std::string* poseFile)
         }
     }
 
+    early_ = nullptr;
     // Every way out from here leaves the user's model as it was.
     ReleaseAnimation();
     restoreModel();
@@ -164,11 +169,20 @@ void FlexExporter::Export(const std::string* poseFile)
     // not wait for the copy's data.
     ReplacingFile references;
     std::string referencesReason;
-    auto copying = std::async(std::launch::async | std::launch::deferred,
-                              [&] { return CopyReferences(references, &referencesReason); });
+    auto copying = std::async(std::launch::async | std::launch::deferred, [&] {
+        const bool copied = CopyReferences(references, &referencesReason);
+        // Freeing the work file's blocks may wait for the disk too.
+        work_.reset();
+        return copied;
+    });
     FileWriteStatus committed = file.Flush(&reason);
+    if (const int failed = early.Finish(); failed != 0 && committed == FileWriteStatus::Ok) {
+        // An early flush's failure is not reported again to the output's own.
+        file.Abandon();
+        committed = FileWriteStatus::CannotWrite;
+        reason = std::string("flush: ") + std::strerror(failed);
+    }
     const bool copied = copying.get();
-    work_.reset();
     if (committed == FileWriteStatus::Ok)
         committed = file.Commit(&reason);
     if (committed != FileWriteStatus::Ok) {
@@ -367,7 +381,7 @@ bool FlexExporter::WriteFrames(std::FILE* file)
     std::vector<FlexVec3> still(static_cast<std::size_t>(vertexCount));
     for (int v = 0; v < vertexCount; ++v)
         still[static_cast<std::size_t>(v)] = {-mesh.vertices[v].x, mesh.vertices[v].y, mesh.vertices[v].z};
-    FrameWriter frames(file, work_.get(), still, triangles);
+    FrameWriter frames(file, work_.get(), still, triangles, early_);
     PoseRecord pose;
     bool posed = true;
     for (int i = 0; i < header_.frameCount; ++i) {

@@ -55,6 +55,8 @@ struct FileCloser {
 };
 using UniqueFile = std::unique_ptr<std::FILE, FileCloser>;
 
+class EarlyFlush;
+
 class FlexExporter {
 public:
     static constexpr int kQuickFrameLimit = 32;
@@ -90,7 +92,7 @@ private:
     bool RewindWork();
     // Writes the frames' reference points to a file that is to replace
     // "refskel.bin" whole, and puts it on disk; false, with the reason, when
-    // that failed. Only reads the work file: it runs beside the output's commit.
+    // that failed. Only reads the work file: it runs beside the output's flush.
     bool CopyReferences(ReplacingFile& copy, std::string* reason) const;
     // Replaces "refskel.bin" with the copy, or logs why it was not.
     void PublishReferences(ReplacingFile& copy, bool copied, std::string& reason);
@@ -104,5 +106,6 @@ private:
     PoseFileReader animation_;
     FlexHeader header_;
     UniqueFile work_;  // the frames' reference points, private to this export
+    EarlyFlush* early_ = nullptr;  // puts the output on disk while its frames are written
     std::string workError_;
 };

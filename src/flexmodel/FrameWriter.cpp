@@ -6,11 +6,12 @@
 
 #include "flexformat/FlexWriter.h"
 #include "flexformat/LittleEndian.h"
+#include "platform/EarlyFlush.h"
 #include "platform/SafeFileWrite.h"
 
 FrameWriter::FrameWriter(std::FILE* file, std::FILE* work, std::span<const FlexVec3> still,
-                         std::span<const FlexTriangle> triangles)
-    : file_(file), work_(work), normals_(still.size(), triangles), record_(kReferenceRecordSize)
+                         std::span<const FlexTriangle> triangles, EarlyFlush* early)
+    : file_(file), work_(work), early_(early), normals_(still.size(), triangles), record_(kReferenceRecordSize)
 {
     for (Frame& frame : frames_)
         frame.positions.assign(still.begin(), still.end());
@@ -117,6 +118,8 @@ bool FrameWriter::Write(const Frame& frame)
     if (bytes_.size() >= kBytesPerWrite) {
         if (!WriteFlexBytes(file_, bytes_) || !StartWritingBack(file_))
             return false;
+        if (early_)
+            early_->Written(bytes_.size());
         bytes_.clear();
     }
 

@@ -23,6 +23,8 @@
 #include "flexformat/FlexVertexNormals.h"
 #include "skeleton/ReferenceSkeleton.h"
 
+class EarlyFlush;
+
 // A frame's record in the work file ("refskel.bin"): 4 bytes of zero, then
 // every reference point quantised in the frame's box, as three floats.
 inline constexpr int kReferenceRecordSize = 4 + ReferenceSkeleton::kPointCount * 12;  // 1,336
@@ -39,8 +41,9 @@ public:
     // Frames go to `file` (behind the frames chunk's header) and their
     // reference records to `work`. Every frame's positions start as `still`,
     // so that the exporter need only set those of the vertices a pose moves.
+    // `early`, when given, is told of every block of bytes that reaches the file.
     FrameWriter(std::FILE* file, std::FILE* work, std::span<const FlexVec3> still,
-                std::span<const FlexTriangle> triangles);
+                std::span<const FlexTriangle> triangles, EarlyFlush* early = nullptr);
     // Waits for the frames handed over.
     ~FrameWriter();
     FrameWriter(const FrameWriter&) = delete;
@@ -68,6 +71,7 @@ private:
 
     std::FILE* file_;
     std::FILE* work_;
+    EarlyFlush* early_;
     std::array<Frame, kFrames> frames_;
 
     // Used by the writing thread only.

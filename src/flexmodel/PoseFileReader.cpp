@@ -17,6 +17,9 @@ bool PoseFileReader::Open(const std::string& path, std::string* reason)
     file_ = OpenRegularFile(path, reason);
     if (!file_)
         return false;
+    // Records are read in order, about 36 to a buffer of this size: one read
+    // of the file for many poses rather than one for every two.
+    std::setvbuf(file_, nullptr, _IOFBF, 64 << 10);
     std::uint8_t head[kPoseFileHeaderSize] = {};
     if (std::fread(head, 1, sizeof head, file_) != sizeof head)
         return fail("the file is shorter than a pose file's header");

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <iterator>
+#include <limits>
 #include <random>
-
 #include <vector>
 
 #include "flexformat/FlexQuantise.h"
@@ -140,4 +142,62 @@ TEST(FlexQuantise, AFrameQuantisedIntoUsedMemoryIsTheFrameQuantisedAnew)
     EXPECT_EQ(std::string(reused.frame.name, kFlexFrameNameSize), std::string(fresh.frame.name, kFlexFrameNameSize));
     EXPECT_EQ(reused.frame.translate, fresh.frame.translate);
     EXPECT_EQ(reused.frame.scale, fresh.frame.scale);
+}
+
+TEST(FlexQuantise, ShortAndStrangeFramesAreQuantisedAsTheDefinitionSays)
+{
+    // The box is the first least and greatest coordinate met in order, from
+    // +-9999999999 (NaN passed over, so a zero bound keeps the sign of the
+    // first zero met); each step is the low 8 bits of the truncated quotient,
+    // 0 where that is not finite. Frames of 1 to 23 vertices put every bound
+    // in every place of a group of four.
+    auto bounds = [](const std::vector<FlexVec3>& positions, int axis, double& min, double& max) {
+        min = 9999999999.0, max = -9999999999.0;
+        for (const FlexVec3& p : positions) {
+            const float v = axis == 0 ? p.x : axis == 1 ? p.y : p.z;
+            min = v < min ? v : min;
+            max = v > max ? v : max;
+        }
+    };
+    auto step = [](float value, double min, float scale) {
+        if (scale == 0.0f)
+            return 0;
+        const double steps = std::trunc((double(value) - min) / double(scale) + 0.5);
+        if (!std::isfinite(steps))
+            return 0;
+        const double wrapped = std::fmod(steps, 256.0);
+        return static_cast<int>(wrapped < 0.0 ? wrapped + 256.0 : wrapped);
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const float specials[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 255.0f, 1e30f, -1e30f, 1e-30f, 2e10f, -2e10f,
+                              inf,  -inf,  std::numeric_limits<float>::quiet_NaN()};
+    std::mt19937 random(21);
+    for (int trial = 0; trial < 20000; ++trial) {
+        std::vector<FlexVec3> positions(random() % 23 + 1);
+        const int kind = static_cast<int>(random() % 3);
+        for (FlexVec3& p : positions)
+            for (float* c : {&p.x, &p.y, &p.z}) {
+                if (kind == 0 || random() % 5 == 0)
+                    *c = specials[random() % std::size(specials)];
+                else if (kind == 1)
+                    *c = static_cast<float>(random() % 512) * 0.25f - 20.0f;  // many exact halves
+                else
+                    *c = std::uniform_real_distribution<float>(-100.0f, 100.0f)(random);
+            }
+        const QuantisedFrame q = QuantiseFrame(positions, {}, "odd");
+        for (int axis = 0; axis < 3; ++axis) {
+            double min, max;
+            bounds(positions, axis, min, max);
+            const float scale = static_cast<float>((max - min) / 255.0);
+            ASSERT_EQ(std::bit_cast<std::uint64_t>(q.box.min[axis]), std::bit_cast<std::uint64_t>(min))
+                << "trial " << trial << " axis " << axis;
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(q.box.scale[axis]), std::bit_cast<std::uint32_t>(scale));
+            for (std::size_t i = 0; i < positions.size(); ++i) {
+                const FlexVertex& v = q.frame.vertices[i];
+                const float value = axis == 0 ? positions[i].x : axis == 1 ? positions[i].y : positions[i].z;
+                ASSERT_EQ(axis == 0 ? v.x : axis == 1 ? v.y : v.z, step(value, min, scale))
+                    << "trial " << trial << " axis " << axis << " vertex " << i << " value " << value;
+            }
+        }
+    }
 }
