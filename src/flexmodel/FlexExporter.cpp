@@ -19,14 +19,14 @@
 
 namespace {
 
+// The three points of bone b in a frame's reference record.
+const std::uint8_t* BonePoints(const std::uint8_t* record, int b)
+{
+    return record + 4 + 36 * b;
+}
+
 constexpr int kSkeletonKind = 5;
 constexpr int kReferenceKind = 0;
-
-// The three points of bone b in a "refskel.bin" record.
-const std::uint8_t* BonePoints(const std::vector<std::uint8_t>& record, int b)
-{
-    return record.data() + 4 + 36 * b;
-}
 
 // The vertices a pose moves into a frame's positions: as the generated
 // model would hold them (x negated), mirrored back on x.
@@ -169,12 +169,8 @@ void FlexExporter::Export(const std::string* poseFile)
     // not wait for the copy's data.
     ReplacingFile references;
     std::string referencesReason;
-    auto copying = std::async(std::launch::async | std::launch::deferred, [&] {
-        const bool copied = CopyReferences(references, &referencesReason);
-        // Freeing the work file's blocks may wait for the disk too.
-        work_.reset();
-        return copied;
-    });
+    auto copying = std::async(std::launch::async | std::launch::deferred,
+                              [&] { return CopyReferences(references, &referencesReason); });
     FileWriteStatus committed = file.Flush(&reason);
     if (const int failed = early.Finish(); failed != 0 && committed == FileWriteStatus::Ok) {
         // An early flush's failure is not reported again to the output's own.
@@ -183,6 +179,7 @@ void FlexExporter::Export(const std::string* poseFile)
         reason = std::string("flush: ") + std::strerror(failed);
     }
     const bool copied = copying.get();
+    work_.reset();
     if (committed == FileWriteStatus::Ok)
         committed = file.Commit(&reason);
     if (committed != FileWriteStatus::Ok) {
@@ -445,15 +442,10 @@ bool FlexExporter::WriteSkeleton(std::FILE* file)
     }
     if (!WriteInt32LE(file, 1))
         return false;
-    std::vector<std::uint8_t> record(kReferenceRecordSize);
-    for (int f = 0; f < header_.frameCount; ++f) {
-        if (std::fread(record.data(), 1, record.size(), work_.get()) != record.size())
-            return false;
-        for (const SkeletonCluster& cluster : clusters)
-            if (!WriteFlexBytes(file, {BonePoints(record, cluster.positionBone), kFlexPointSetSize}))
-                return false;
-    }
-    return true;
+    int positionBones[3];
+    for (int c = 0; c < 3; ++c)
+        positionBones[c] = clusters[c].positionBone;
+    return CopyPointSets(file, positionBones);
 }
 
 bool FlexExporter::WriteReferences(std::FILE* file)
@@ -465,20 +457,37 @@ bool FlexExporter::WriteReferences(std::FILE* file)
     if (size > INT32_MAX || !WriteChunkHeader(file, kFlexReferencesChunk, static_cast<std::int32_t>(size)) ||
         !WriteInt32LE(file, kReferenceKind) || !WriteInt32LE(file, 1))
         return false;
-    std::vector<std::uint8_t> record(kReferenceRecordSize);
-    for (int f = 0; f < header_.frameCount; ++f) {
-        if (std::fread(record.data(), 1, record.size(), work_.get()) != record.size())
-            return false;
-        for (int b : kReferenceBones)
-            if (!WriteFlexBytes(file, {BonePoints(record, b), kFlexPointSetSize}))
-                return false;
-    }
-    return true;
+    return CopyPointSets(file, kReferenceBones);
 }
 
 bool FlexExporter::RewindWork()
 {
     return work_ && std::fseek(work_.get(), 0, SEEK_SET) == 0;
+}
+
+bool FlexExporter::CopyPointSets(std::FILE* file, std::span<const int> bones)
+{
+    // A block of frames at a time: one read and one write for each block.
+    constexpr int kFramesPerBlock = 48;
+    std::vector<std::uint8_t> records(std::size_t(kReferenceRecordSize) * kFramesPerBlock);
+    std::vector<std::uint8_t> sets;
+    sets.reserve(std::size_t(kFlexPointSetSize) * bones.size() * kFramesPerBlock);
+    for (int first = 0; first < header_.frameCount; first += kFramesPerBlock) {
+        const std::size_t frames = static_cast<std::size_t>(std::min(kFramesPerBlock, header_.frameCount - first));
+        if (std::fread(records.data(), kReferenceRecordSize, frames, work_.get()) != frames)
+            return false;
+        sets.clear();
+        for (std::size_t f = 0; f < frames; ++f) {
+            const std::uint8_t* record = records.data() + f * kReferenceRecordSize;
+            for (int b : bones) {
+                const std::uint8_t* points = BonePoints(record, b);
+                sets.insert(sets.end(), points, points + kFlexPointSetSize);
+            }
+        }
+        if (!WriteFlexBytes(file, sets))
+            return false;
+    }
+    return true;
 }
 
 bool FlexExporter::UpdateHeader(std::FILE* file)

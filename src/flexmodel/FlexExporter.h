@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,9 @@ private:
     // The reason for the log when a chunk writer failed.
     std::string WriteFailureReason(std::FILE* file) const;
     bool RewindWork();
+    // Copies the point sets of `bones` (36 bytes each) from every frame's
+    // record in the work file, frame by frame, from where the work file stands.
+    bool CopyPointSets(std::FILE* file, std::span<const int> bones);
     // Writes the frames' reference points to a file that is to replace
     // "refskel.bin" whole, and puts it on disk; false, with the reason, when
     // that failed. Only reads the work file: it runs beside the output's flush.
