@@ -117,12 +117,11 @@ __attribute__((target_clones("avx2", "default"))) void QuantiseVertices(
             Estimate(__builtin_convertvector(coordinates[group], Double4), boxes[group], steps[group], certain[group]);
         // The twelve steps in a row, then the four normal indices, put in
         // each vertex's order: its three steps, then its normal index.
-        std::uint32_t normals = 0;
-        if (first + 4 <= normalIndices.size())
-            std::memcpy(&normals, &normalIndices[first], sizeof normals);
-        else
-            for (int v = 3; v >= 0; --v)
-                normals = normals << 8 | normalOf(first + static_cast<std::size_t>(v));
+        std::uint8_t normalBytes[4];
+        for (std::size_t v = 0; v < 4; ++v)
+            normalBytes[v] = normalOf(first + v);
+        std::uint32_t normals;
+        std::memcpy(&normals, normalBytes, sizeof normals);
         const Words4 row{LowBytes(steps[0]), LowBytes(steps[1]), LowBytes(steps[2]), normals};
         const Bytes16 order{0, 1, 2, 12, 3, 4, 5, 13, 6, 7, 8, 14, 9, 10, 11, 15};
         const Bytes16 placed = __builtin_shuffle(reinterpret_cast<const Bytes16&>(row), order);

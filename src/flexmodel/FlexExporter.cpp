@@ -11,6 +11,7 @@
 #include "flexformat/FlexWriter.h"
 #include "flexmodel/FrameWriter.h"
 #include "flexmodel/PoseFile.h"
+#include "platform/BackgroundClose.h"
 #include "platform/EarlyFlush.h"
 #include "platform/OutputTarget.h"
 #include "platform/TemporaryFiles.h"
@@ -179,7 +180,8 @@ void FlexExporter::Export(const std::string* poseFile)
         reason = std::string("flush: ") + std::strerror(failed);
     }
     const bool copied = copying.get();
-    work_.reset();
+    // Its blocks are freed at the close, which may wait for the disk.
+    CloseInBackground(work_.release());
     if (committed == FileWriteStatus::Ok)
         committed = file.Commit(&reason);
     if (committed != FileWriteStatus::Ok) {

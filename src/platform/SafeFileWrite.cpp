@@ -7,12 +7,24 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/BackgroundClose.h"
 #include "platform/OutputTarget.h"
 #include "platform/TemporaryFiles.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// A descriptor that holds the file at `path` (only to keep it), or -1.
+int HoldReplacedFile(const std::string& path)
+{
+#if defined(O_PATH)
+    return ::open(path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+#else
+    (void)path;
+    return -1;
+#endif
+}
 
 FileWriteStatus Fail(std::string* error, FileWriteStatus status, const std::string& step, int code)
 {
@@ -111,11 +123,17 @@ FileWriteStatus ReplacingFile::Commit(std::string* error)
         if (FileWriteStatus status = Flush(error); status != FileWriteStatus::Ok)
             return status;
     }
+    // A hold on the file being replaced, so that freeing it (which may wait
+    // for the disk) comes after the rename, in the background.
+    const int replaced = HoldReplacedFile(target_);
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         const int code = errno;
+        if (replaced >= 0)
+            ::close(replaced);
         Abandon();
         return Fail(error, FileWriteStatus::CannotReplace, "rename", code);
     }
+    CloseInBackground(replaced);
     ForgetTemporary(ticket_);
     ticket_ = -1;
     temporary_.clear();
