@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <future>
 #include <memory>
 
@@ -182,14 +183,20 @@ void FlexExporter::Export(const std::string* poseFile)
     const bool copied = copying.get();
     // Its blocks are freed at the close, which may wait for the disk.
     CloseInBackground(work_.release());
+    // The renames of the output and of the copy are made durable together
+    // when both are in one directory.
     if (committed == FileWriteStatus::Ok)
-        committed = file.Commit(&reason);
+        committed = file.Commit(&reason, ReplacingFile::DirectoryFlush::Later);
     if (committed != FileWriteStatus::Ok) {
         host.ShowMessage("Error closing output file - export aborted.");
         Log("%s: %s", output->c_str(), reason.c_str());
         return;
     }
-    PublishReferences(references, copied, referencesReason);
+    const bool published = PublishReferences(references, copied, referencesReason);
+    FlushDirectoryOf(file.Target());
+    if (published && std::filesystem::path(references.Target()).parent_path() !=
+                         std::filesystem::path(file.Target()).parent_path())
+        FlushDirectoryOf(references.Target());
     Log("Flex model generated in '%s'", output->c_str());
 }
 
@@ -236,13 +243,14 @@ bool FlexExporter::CopyReferences(ReplacingFile& copy, std::string* reason) cons
     return copy.Flush(reason) == FileWriteStatus::Ok;
 }
 
-void FlexExporter::PublishReferences(ReplacingFile& copy, bool copied, std::string& reason)
+bool FlexExporter::PublishReferences(ReplacingFile& copy, bool copied, std::string& reason)
 {
     // The export is complete without the copy, so a failure here is only logged.
     if (copied)
-        copied = copy.Commit(&reason) == FileWriteStatus::Ok;
+        copied = copy.Commit(&reason, ReplacingFile::DirectoryFlush::Later) == FileWriteStatus::Ok;
     if (!copied)
         Log("'%s' was not updated: %s", ReferenceFilePath().c_str(), reason.c_str());
+    return copied;
 }
 
 bool FlexExporter::ReadAnimation(const std::string& path, std::string* reason)

@@ -98,8 +98,9 @@ private:
     // "refskel.bin" whole, and puts it on disk; false, with the reason, when
     // that failed. Only reads the work file: it runs beside the output's flush.
     bool CopyReferences(ReplacingFile& copy, std::string* reason) const;
-    // Replaces "refskel.bin" with the copy, or logs why it was not.
-    void PublishReferences(ReplacingFile& copy, bool copied, std::string& reason);
+    // Renames the copy over "refskel.bin" (its directory is flushed by the
+    // caller), or logs why it was not; true when it was.
+    bool PublishReferences(ReplacingFile& copy, bool copied, std::string& reason);
     void Log(const char* format, ...) __attribute__((format(printf, 2, 3)));
     bool ValidTexIndex(int index) const;
 

@@ -117,7 +117,7 @@ FileWriteStatus ReplacingFile::Flush(std::string* error)
     return FileWriteStatus::Ok;
 }
 
-FileWriteStatus ReplacingFile::Commit(std::string* error)
+FileWriteStatus ReplacingFile::Commit(std::string* error, DirectoryFlush directory)
 {
     if (!flushed_) {
         if (FileWriteStatus status = Flush(error); status != FileWriteStatus::Ok)
@@ -140,13 +140,19 @@ FileWriteStatus ReplacingFile::Commit(std::string* error)
     flushed_ = false;
 
     // Make the rename itself durable; the new file is complete either way.
-    fs::path directory = fs::path(target_).parent_path();
+    if (directory == DirectoryFlush::Now)
+        FlushDirectoryOf(target_);
+    return FileWriteStatus::Ok;
+}
+
+void FlushDirectoryOf(const std::string& path)
+{
+    fs::path directory = fs::path(path).parent_path();
     int dirFd = ::open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
         ::close(dirFd);
     }
-    return FileWriteStatus::Ok;
 }
 
 void ReplacingFile::Abandon()

@@ -40,8 +40,12 @@ public:
     // thread may flush while this one commits a different file: their
     // flushes then share the file system's journal commit.
     FileWriteStatus Flush(std::string* error = nullptr);
-    // Flushes the file to disk (unless Flush did) and renames it over the target.
-    FileWriteStatus Commit(std::string* error = nullptr);
+    // Flushes the file to disk (unless Flush did) and renames it over the
+    // target, then makes the rename durable by flushing the directory; a
+    // caller replacing several files in one directory may leave that to one
+    // FlushDirectoryOf after the last.
+    enum class DirectoryFlush { Now, Later };
+    FileWriteStatus Commit(std::string* error = nullptr, DirectoryFlush directory = DirectoryFlush::Now);
     // Closes and removes the temporary file; the target is untouched.
     void Abandon();
 
@@ -52,6 +56,9 @@ private:
     int ticket_ = -1;
     bool flushed_ = false;  // on disk and closed, waiting for the rename
 };
+
+// Makes the renames in the directory that holds `path` durable.
+void FlushDirectoryOf(const std::string& path);
 
 // Starts putting what has been written to `file` so far on disk, without
 // waiting for it, so that the flush before a long file's rename finds little
