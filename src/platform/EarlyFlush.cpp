@@ -63,7 +63,9 @@ void EarlyFlush::FlushWhenAsked()
     std::unique_lock lock(mutex_);
     for (;;) {
         asked_.wait(lock, [this] { return pending_ || stopping_; });
-        if (stopping_)
+        // A flush asked for is made even when Finish came meanwhile, so
+        // that Finish reports on every one.
+        if (!pending_)
             return;
         pending_ = false;
         lock.unlock();

@@ -18,7 +18,7 @@ public:
     // For the file under `file`; without a thread (or a descriptor of its
     // own) to be had, Written() does nothing.
     explicit EarlyFlush(std::FILE* file);
-    // Waits for a flush in progress.
+    // Finishes.
     ~EarlyFlush();
     EarlyFlush(const EarlyFlush&) = delete;
     EarlyFlush& operator=(const EarlyFlush&) = delete;
@@ -26,8 +26,8 @@ public:
     // `bytes` more have gone from the stream to the system. Called from one
     // thread at a time.
     void Written(std::size_t bytes);
-    // Stops flushing, waiting for a flush in progress; then the error number
-    // of the first early flush that failed, or 0.
+    // Stops flushing, after the flush in progress or asked for; then the
+    // error number of the first early flush that failed, or 0.
     int Finish();
 
 private:
