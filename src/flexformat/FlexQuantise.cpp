@@ -123,8 +123,8 @@ __attribute__((target_clones("avx2", "default"))) void QuantiseVertices(
         std::uint32_t normals;
         std::memcpy(&normals, normalBytes, sizeof normals);
         const Words4 row{LowBytes(steps[0]), LowBytes(steps[1]), LowBytes(steps[2]), normals};
-        const Bytes16 order{0, 1, 2, 12, 3, 4, 5, 13, 6, 7, 8, 14, 9, 10, 11, 15};
-        const Bytes16 placed = __builtin_shuffle(reinterpret_cast<const Bytes16&>(row), order);
+        const Bytes16 bytes = reinterpret_cast<const Bytes16&>(row);
+        const Bytes16 placed = __builtin_shufflevector(bytes, bytes, 0, 1, 2, 12, 3, 4, 5, 13, 6, 7, 8, 14, 9, 10, 11, 15);
         std::memcpy(static_cast<void*>(&vertices[first]), &placed, sizeof placed);
         const std::uint32_t sure[3] = {LowBytes(certain[0]), LowBytes(certain[1]), LowBytes(certain[2])};
         if ((sure[0] & sure[1] & sure[2]) != ~std::uint32_t{0}) {
