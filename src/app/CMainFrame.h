@@ -6,6 +6,7 @@
 //
 // The model is held by value (several megabytes): create frames on the heap.
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -217,8 +218,19 @@ public:
     // Binds every selected triangle no bone claimed: to its neighbours' bone,
     // or as a loose piece to the nearest bone.
     bool BindRemainingTriangles();
+    // Selects every triangle and binds each to the bone of the body part it
+    // belongs to (the limbs' segments, the trunk, the neck and the head),
+    // replacing every bone's bindings; carried-item bones get nothing.
+    bool BindToFittedSkeleton();
+    // Scales the imported model about the scene origin, by a factor or to a
+    // height (its extent from its lowest to its highest point); false, with
+    // a message and the model unchanged, for a factor that is not a finite
+    // positive number or would put the model beyond a million units.
+    bool ScaleModel(double factor);
+    bool ScaleModelToHeight(double height);
     void OnFitSkeleton() { FitSkeletonToModel(FitRequest{}); }
     void OnBindRemaining() { BindRemainingTriangles(); }
+    void OnBindToFittedSkeleton() { BindToFittedSkeleton(); }
     CommandState UpdateModelPresent() const;
     // Runs the model transform's command.
     void ApplyModelTransform(ModelTransform transform);
@@ -291,7 +303,7 @@ private:
     void StepBone(int step);
     // The generated model (when there is one) takes the skeleton's pose.
     void FollowSkeleton();
-    void TransformModel(void (BodyElement::*change)());
+    void TransformModel(const std::function<void(BodyElement&)>& change);
     // Replaces the model's shape by one built from its mesh, keeping its
     // name, and hangs it into the scene selected.
     void RebuildModelShape();

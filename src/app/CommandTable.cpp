@@ -70,6 +70,7 @@ std::vector<CommandInfo> BuildTable()
         {ID_SKELETON_RESTORE_DEFAULTS, "&Skeleton", nullptr, "Restore &Defaults", {}, "Restore the default bone lengths and the start pose\nRestore Defaults", kFrame, &F::OnRestoreDefaults, nullptr},
         {ID_SKELETON_FIT_TO_MODEL, "&Skeleton", nullptr, "&Fit To Model", {}, "Place every joint inside the imported model, turning it upright first if it needs it\nFit To Model", kFrame, &F::OnFitSkeleton, &F::UpdateModelPresent},
         {ID_SKELETON_BIND_REMAINING, "&Skeleton", nullptr, "Bind R&emaining", {}, "Bind every selected triangle no bone claimed to the bone beside it\nBind Remaining", kFrame, &F::OnBindRemaining, &F::UpdateModelPresent},
+        {ID_SKELETON_BIND_TO_FITTED, "&Skeleton", nullptr, "Bind To Fi&tted Skeleton", {}, "Bind every triangle to the bone of the body part it belongs to\nBind To Fitted Skeleton", kFrame, &F::OnBindToFittedSkeleton, &F::UpdateModelPresent},
         // Model
         {ID_MODEL_SOLID, "&Model", nullptr, "&Solid (selectable)", {}, "Draw the model solid and pickable, or as a wireframe\nSolid", kFrame, &F::OnModelSolid, &F::UpdateSolid},
         {ID_MODEL_LIVE_UPDATE, "&Model", nullptr, "&Live Update", {}, "Live update\nLive Update", kFrame, &F::OnLiveUpdate, &F::UpdateLiveUpdate},
@@ -144,6 +145,7 @@ const char* UndoStepName(int id)
         {ID_SKELETON_RESTORE_DEFAULTS, "Restore Defaults"},
         {ID_SKELETON_FIT_TO_MODEL, "Fit To Model"},
         {ID_SKELETON_BIND_REMAINING, "Bind Remaining"},
+        {ID_SKELETON_BIND_TO_FITTED, "Bind To Fitted Skeleton"},
         {ID_MODEL_MAKE_POSEABLE, "Make Poseable"},
         {ID_MODEL_ROTATE_X, "Rotate X"},
         {ID_MODEL_ROTATE_Y, "Rotate Y"},

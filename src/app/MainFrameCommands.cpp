@@ -89,7 +89,7 @@ void CMainFrame::OnRestoreDefaults()
     model.RestoreDefaults();
 }
 
-void CMainFrame::TransformModel(void (BodyElement::*change)())
+void CMainFrame::TransformModel(const std::function<void(BodyElement&)>& change)
 {
     BodyElement& imported = model.importedModel;
     if (!imported.Shape())
@@ -99,7 +99,7 @@ void CMainFrame::TransformModel(void (BodyElement::*change)())
         Select(nullptr);
     // The vertices are read as they stand in the scene and changed about the
     // scene's origin.
-    (imported.*change)();
+    change(imported);
     RebuildModelShape();
     if (wasSelected)
         Select(imported.Shape());

@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <filesystem>
 
 #include "app/CMainFrame.h"
 #include "rigging/BindRemaining.h"
+#include "rigging/BodyBinding.h"
 #include "rigging/PlaceJoints.h"
 #include "rigging/SkeletonFit.h"
 
@@ -233,4 +235,123 @@ bool CMainFrame::BindRemainingTriangles()
     if (showBindings)
         UpdateSelectionDisplay();
     return true;
+}
+
+bool CMainFrame::BindToFittedSkeleton()
+{
+    BodyElement& imported = model.importedModel;
+    if (!imported.Shape()) {
+        host.ShowMessage("No imported mesh to assign.");
+        return false;
+    }
+    imported.Shape()->ReadIntoMesh(imported.mesh, model.sceneFrame, false);
+    const ModelMesh& mesh = imported.mesh;
+    BodyBindingInput input;
+    const int vertexCount = mesh.SafeVertexCount();
+    input.points.reserve(static_cast<std::size_t>(vertexCount));
+    for (int v = 0; v < vertexCount; ++v)
+        input.points.emplace_back(mesh.vertices[v]);
+    const int triangleCount = mesh.SafeTriangleCount();
+    for (int t = 0; t < triangleCount; ++t) {
+        int a = 0, b = 0, c = 0;
+        mesh.GetTriangle(t, a, b, c);
+        const bool valid = a >= 0 && b >= 0 && c >= 0 && a < vertexCount && b < vertexCount && c < vertexCount;
+        input.triangles.push_back(valid ? std::array<int, 3>{a, b, c} : std::array<int, 3>{0, 0, 0});
+    }
+    for (int j = 0; j < kJointCount; ++j)
+        if (const C3dShape* shape = model.joints[j].Shape())
+            input.joints[j] = shape->GetPosition(model.sceneFrame);
+    for (int b = 0; b < kBoneCount; ++b) {
+        const Bone& bone = model.bones[b];
+        input.active[b] = bone.IsActive() && bone.startJoint && bone.endJoint && bone.startJoint->Shape() &&
+                          bone.endJoint->Shape();
+    }
+    const BodyBindingResult result = BindToBody(input);
+    if (std::count(result.bone.begin(), result.bone.end(), kNoBone) > 0) {
+        host.ShowMessage("No active bone of the body to bind the triangles to.");
+        return false;
+    }
+
+    TriangleSet all;
+    all.SetRange(0, triangleCount);
+    SetTempGroup(all);
+    for (int b = 0; b < kBoneCount; ++b)
+        model.bones[b].ClearBoundTriangles();
+    for (int t = 0; t < triangleCount; ++t)
+        model.bones[result.bone[static_cast<std::size_t>(t)]].boundTriangles.SetRange(t, 1);
+    for (int b = 0; b < kBoneCount; ++b)
+        if (const int count = model.bones[b].boundTriangles.Count(); count > 0)
+            LogLine("Bound %d triangles to '%s'.", count, BoneName(b).c_str());
+    if (result.loosePieces > 0)
+        LogLine("Bound all %d triangles to the body's bones, %d of them in %d loose pieces to the bone nearest to "
+                "each.",
+                triangleCount, result.looseTriangles, result.loosePieces);
+    else
+        LogLine("Bound all %d triangles to the body's bones.", triangleCount);
+    if (showBindings)
+        UpdateSelectionDisplay();
+    return true;
+}
+
+namespace {
+
+// How far from the origin a scaled model may reach: beyond this, single
+// precision leaves too few steps across a body for its shape.
+constexpr double kFarthest = 1e6;
+
+}  // namespace
+
+bool CMainFrame::ScaleModel(double factor)
+{
+    BodyElement& imported = model.importedModel;
+    if (!imported.Shape()) {
+        host.ShowMessage("No imported mesh to scale.");
+        return false;
+    }
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", factor);
+    if (!(factor > 0) || !std::isfinite(factor)) {
+        host.ShowMessage(std::string("Can't scale the model by ") + text + ": the factor must be a number above 0.");
+        return false;
+    }
+    imported.Shape()->ReadIntoMesh(imported.mesh, model.sceneFrame, false);
+    double farthest = 0;
+    const ModelMesh& mesh = imported.mesh;
+    for (int v = 0; v < mesh.SafeVertexCount(); ++v)
+        for (float c : {mesh.vertices[v].x, mesh.vertices[v].y, mesh.vertices[v].z})
+            if (std::isfinite(c))
+                farthest = std::max(farthest, std::fabs(double(c)));
+    if (!(farthest * factor <= kFarthest)) {
+        host.ShowMessage(std::string("Can't scale the model by ") + text +
+                         ": it would reach beyond a million units from the origin.");
+        return false;
+    }
+    TransformModel([factor](BodyElement& element) { element.ScaleMesh(factor); });
+    LogLine("Scaled the model by %g.", factor);
+    return true;
+}
+
+bool CMainFrame::ScaleModelToHeight(double height)
+{
+    BodyElement& imported = model.importedModel;
+    if (!imported.Shape()) {
+        host.ShowMessage("No imported mesh to scale.");
+        return false;
+    }
+    imported.Shape()->ReadIntoMesh(imported.mesh, model.sceneFrame, false);
+    Vec3d low, high;
+    const bool any = TriangleSoup::FromMesh(imported.mesh).Bounds(low, high);
+    const double now = any ? high.z - low.z : 0.0;
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", height);
+    if (!(height > 0) || !std::isfinite(height)) {
+        host.ShowMessage(std::string("Can't scale the model to a height of ") + text +
+                         ": the height must be a number above 0.");
+        return false;
+    }
+    if (!(now > 0)) {
+        host.ShowMessage(std::string("Can't scale the model to a height of ") + text + ": it has no height.");
+        return false;
+    }
+    return ScaleModel(height / now);
 }

@@ -32,6 +32,7 @@ void PosePlayback::Begin()
     saved_ = model_.SaveShownSkeleton();
     savedShowGenerated_ = model_.showGenerated;
     model_.UseBuiltLengths();
+    model_.GetBoneLengths(own_.data());
     // A poseable model plays as the export will write it: the generated model.
     if (model_.generatedModel.Shape())
         model_.ShowGeneratedModel(true);
@@ -46,7 +47,7 @@ bool PosePlayback::Show(int index)
     PoseRecord pose;
     if (!reader_ || !reader_->Read(index, pose))
         return false;
-    model_.ApplyPose(pose);
+    model_.PlayPose(pose, own_);
     return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Shows the poses of a pose file on the model one at a time, the way the
 // export poses it for its frames (the same lengths to start from, the same
-// posing), and gives back afterwards the pose, the bone lengths and the view
+// posing at the skeleton's own size), and gives back afterwards the pose, the bone lengths and the view
 // of the model that were on show before.
 
 #include <memory>
@@ -38,5 +38,6 @@ private:
     std::vector<std::string> names_;
     bool running_ = false;
     SkeletonModel::ShownSkeleton saved_;
+    BoneLengths own_{};  // the lengths the run performs its poses at
     int savedShowGenerated_ = 0;
 };

@@ -28,6 +28,7 @@ constexpr PlainOption kPlainOptions[] = {
     {"--make-poseable", BatchStepKind::MakePoseable},
     {"--fit-skeleton", BatchStepKind::FitSkeleton},
     {"--bind-remaining", BatchStepKind::BindRemaining},
+    {"--bind-to-fitted", BatchStepKind::BindToFitted},
     {"--rig", BatchStepKind::Rig},
     {"--info", BatchStepKind::Info},
     {"--undo", BatchStepKind::Undo},
@@ -236,6 +237,16 @@ std::string ParseBatchArguments(const std::vector<std::string>& args, BatchOptio
             if (!reader.TakeValue(arg, "on or off", value, error) || !ParseOnOff(arg, value, step.on, error))
                 return error;
             known = true;
+        } else if (arg == "--scale" || arg == "--height") {
+            step.kind = arg == "--scale" ? BatchStepKind::Scale : BatchStepKind::Height;
+            std::string value;
+            if (!reader.TakeValue(arg, arg == "--scale" ? "a factor" : "a height", value, error))
+                return error;
+            char* end = nullptr;
+            step.number = std::strtod(value.c_str(), &end);
+            if (end == value.c_str() || *end != '\0')
+                return arg + " takes a number, not '" + value + "'";
+            known = true;
         } else if (arg == "--handedness") {
             step.kind = BatchStepKind::Handedness;
             std::string value;
@@ -372,9 +383,25 @@ Operations
       eyes) whole to the nearest bone.
       $ vardelin-batch --open a.obj --select-all --guess-bindings \
                        --bind-remaining --make-poseable
+  --scale FACTOR
+      Model > Scale: scales the model about the origin by FACTOR (above 0;
+      the model must stay within a million units of the origin).
+      $ vardelin-batch --open tiny.obj --scale 30 --rig --info
+  --height UNITS
+      Model > Scale to a height: scales the model about the origin so that
+      it is UNITS tall from its lowest to its highest point.
+      $ vardelin-batch --open metres.obj --height 55 --rig \
+                       --export metres.fm --poses mocap.spz
+  --bind-to-fitted
+      Skeleton > Bind To Fitted Skeleton: selects every triangle and binds
+      each to the bone of the body part it belongs to (upper arm, lower
+      arm, hand, thigh, calf, foot, the trunk's bones, neck, head); the
+      carried items' bones (staffs, bows, armour) get nothing.
+      $ vardelin-batch --open sydney.md2 --frame stand1 \
+                       --fit-skeleton --bind-to-fitted --make-poseable
   --rig
-      The whole rigging in one step: --fit-skeleton, --select-all,
-      --guess-bindings, --bind-remaining and --make-poseable.
+      The whole rigging in one step: --fit-skeleton, --bind-to-fitted
+      and --make-poseable.
       $ vardelin-batch --open sydney.md2 --frame stand1 --rig \
                        --export sydney.fm --poses mocap.spz
   --undo

@@ -19,6 +19,9 @@ enum class BatchStepKind {
     SaveObj,         // --save-obj FILE
     FitSkeleton,     // --fit-skeleton
     BindRemaining,   // --bind-remaining
+    BindToFitted,    // --bind-to-fitted
+    Scale,           // --scale FACTOR
+    Height,          // --height UNITS
     Rig,             // --rig: fit, select all, guess, bind remaining, make poseable
     Handedness,      // --handedness left|right: the model file's, for later fits
     SelectAll,       // --select-all
@@ -45,6 +48,7 @@ struct BatchStep {
     bool invertU = false;
     bool invertV = false;
     unsigned meshNodes = 0;           // bit n = mesh node n
+    double number = 0;                // --scale, --height
     bool on = false;                  // on|off, and --yes (true) / --no (false)
     BvhConversionOptions bvh;         // --convert-bvh
 };

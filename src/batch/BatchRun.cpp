@@ -50,7 +50,7 @@ private:
     // Fit To Model without questions: the model is turned and mirrored as
     // the fit needs, and the log says so.
     bool FitSkeleton(const BatchStep& step);
-    // Fit, select all, guess, bind what is left, make poseable; stops at the
+    // Fit, bind every triangle to its body part, make poseable; stops at the
     // first step that fails or shows a message.
     bool Rig(const BatchStep& step);
     bool ConvertBvh(const BatchStep& step);
@@ -153,6 +153,14 @@ bool Pipeline::RunStep(const BatchStep& step)
         return FitSkeleton(step);
     case BatchStepKind::BindRemaining:
         return Command(step, ID_SKELETON_BIND_REMAINING);
+    case BatchStepKind::BindToFitted:
+        return Command(step, ID_SKELETON_BIND_TO_FITTED);
+    case BatchStepKind::Scale:
+    case BatchStepKind::Height: {
+        WorkStep undoStep(frame_->UndoSteps(), "Scale");
+        return step.kind == BatchStepKind::Scale ? frame_->ScaleModel(step.number)
+                                                 : frame_->ScaleModelToHeight(step.number);
+    }
     case BatchStepKind::Rig:
         return Rig(step);
     case BatchStepKind::Handedness:
@@ -216,9 +224,9 @@ bool Pipeline::FitSkeleton(const BatchStep& step)
 bool Pipeline::Rig(const BatchStep& step)
 {
     WorkStep undoStep(frame_->UndoSteps(), "Rig");
-    if (!FitSkeleton(step) || host_.MessageShown() || !SelectAll(step))
+    if (!FitSkeleton(step) || host_.MessageShown())
         return false;
-    for (int id : {ID_SKELETON_GUESS_BINDINGS, ID_SKELETON_BIND_REMAINING, ID_MODEL_MAKE_POSEABLE})
+    for (int id : {ID_SKELETON_BIND_TO_FITTED, ID_MODEL_MAKE_POSEABLE})
         if (!Command(step, id) || host_.MessageShown())
             return false;
     return true;

@@ -366,9 +366,11 @@ bool FlexExporter::WriteFrames(std::FILE* file)
         return false;
     // One small record per frame: they go to the file in large blocks.
     std::setvbuf(work_.get(), nullptr, _IOFBF, 64 << 10);
-    double lengths[kBoneCount];
-    model_.GetBoneLengths(lengths);
-    const ReferenceSkeleton rest = RestReferencePoints(lengths);
+    // The bone lengths the body parts were built with: every frame is
+    // performed at this size.
+    BoneLengths own;
+    model_.GetBoneLengths(own.data());
+    const ReferenceSkeleton rest = RestReferencePoints(own.data());
     std::int64_t size = std::int64_t(header_.frameSize) * header_.frameCount;
     if (size > INT32_MAX || !WriteChunkHeader(file, kFlexFramesChunk, static_cast<std::int32_t>(size)))
         return false;
@@ -403,7 +405,7 @@ bool FlexExporter::WriteFrames(std::FILE* file)
         Log("Processing frame '%s'...", frame->name.c_str());
         owner_.UpdateView();
         model_.referenceSkeleton = rest;
-        const BoneMotions motions = model_.ApplyPoseForExport(pose, posing);
+        const BoneMotions motions = model_.ApplyPoseForExport(pose, posing, own);
         owner_.UpdateView();
         PlaceVertices(posing, motions, frame->positions);
         frame->references = model_.referenceSkeleton;

@@ -162,6 +162,11 @@ void BodyElement::ChangeMesh(Change change)
         change(mesh.vertices[v]);
 }
 
+void BodyElement::ScaleMesh(double factor)
+{
+    ChangeMesh([factor](Vector3& v) { v = (Vec3d(v) * factor).ToFloat(); });
+}
+
 void BodyElement::FlipMeshX()
 {
     ChangeMesh([](Vector3& v) { v.x = -v.x; });

@@ -61,6 +61,7 @@ public:
     void RotateMeshX();  // (y, z) -> (z, -y)
     void RotateMeshY();  // (x, z) -> (-z, x)
     void RotateMeshZ();  // (x, y) -> (y, -x)
+    void ScaleMesh(double factor);  // (x, y, z) -> factor * (x, y, z)
 
     Vector3 up{0.0f, 1.0f, 0.0f};
     Vector3 direction{1.0f, 0.0f, 0.0f};

@@ -21,9 +21,10 @@ void SkeletonModel::FollowPose(const GeneratedModelPosing& posing)
         RebuildGeneratedShape();
 }
 
-BoneMotions SkeletonModel::ApplyPoseForExport(const PoseRecord& pose, const GeneratedModelPosing& posing)
+BoneMotions SkeletonModel::ApplyPoseForExport(const PoseRecord& pose, const GeneratedModelPosing& posing,
+                                               const BoneLengths& own)
 {
-    PoseSkeleton(pose);
+    PerformPose(pose, own);
     const BoneMotions motions = GeneratedModelPosing::Motions(PlacedPose());
     GeneratedModelPosing::MoveReferencePoints(motions, referenceSkeleton);
     if (ShowsPosedGenerated(posing)) {

@@ -18,6 +18,7 @@
 #include "skeleton/GeneratedModelPosing.h"
 #include "skeleton/Joint.h"
 #include "skeleton/ModelOwner.h"
+#include "skeleton/PoseAtSize.h"
 #include "skeleton/PoseRecord.h"
 #include "skeleton/ReferenceSkeleton.h"
 #include "skeleton/SkeletonTables.h"
@@ -127,11 +128,15 @@ public:
     // mesh stay as they are, once the generated model is up to date: only the
     // vertices the posing moves change in it.
     void ApplyPose(const PoseRecord& pose, const GeneratedModelPosing& posing);
+    // A pose of an animation performed at the skeleton's own size (see
+    // PoseAtSize.h): `own` holds the bone lengths the run started with.
+    void PlayPose(const PoseRecord& pose, const BoneLengths& own);
     // The same for one frame of an export, whose vertices the caller poses
     // by the bones' motions returned: the skeleton is placed and the
-    // reference points turned as ApplyPose does, but the generated model's
+    // reference points turned as PlayPose does, but the generated model's
     // vertices move only when they are on show (ShowsPosedGenerated).
-    BoneMotions ApplyPoseForExport(const PoseRecord& pose, const GeneratedModelPosing& posing);
+    BoneMotions ApplyPoseForExport(const PoseRecord& pose, const GeneratedModelPosing& posing,
+                                   const BoneLengths& own);
     int CapturePose(PoseRecord& pose, int makeParts);
     void LengthsFromPose(const PoseRecord& pose, double lengths[kBoneCount]) const;
     void RefitInboundBone(int j);
@@ -231,8 +236,13 @@ private:
     void BuildBodyPart(int b, const Vec3d& origin, const C3dMatrix& undoY, const C3dMatrix& undoZ,
                        const C3dMatrix& undoX);
     void BuildDividingPlane();
-    // The skeleton's joints and bones placed as the pose has them.
+    // The skeleton's joints and bones placed as the pose has them, the bone
+    // lengths taken from the pose unless Normalize Poses (or keepLengths)
+    // keeps them.
     void PoseSkeleton(const PoseRecord& pose);
+    void PoseSkeleton(const PoseRecord& pose, bool keepLengths);
+    // The skeleton placed as PlayPose places it.
+    void PerformPose(const PoseRecord& pose, const BoneLengths& own);
     // The generated model and the reference points follow the skeleton's
     // pose, and the model's shape is rebuilt when it is on show.
     void FollowPose(const GeneratedModelPosing& posing);

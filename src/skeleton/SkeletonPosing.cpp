@@ -1,6 +1,7 @@
 // Building the skeleton's visuals, applying poses (forward kinematics),
 // capturing them back (three angles per bone) and moving joints.
 
+#include <algorithm>
 #include <cstring>
 
 #include "skeleton/SkeletonModel.h"
@@ -98,8 +99,30 @@ void SkeletonModel::ApplyPose(const PoseRecord& pose, const GeneratedModelPosing
 
 void SkeletonModel::PoseSkeleton(const PoseRecord& pose)
 {
+    PoseSkeleton(pose, normalizePoses != 0);
+}
+
+void SkeletonModel::PerformPose(const PoseRecord& pose, const BoneLengths& own)
+{
+    const BoneLengths theirs = PoseBoneLengths(pose);
+    if (SameBoneLengths(own, theirs)) {
+        PoseSkeleton(pose);
+        return;
+    }
+    SetBoneLengths(own.data());
+    PoseSkeleton(ScaledPose(pose, LegRatio(own, theirs)), true);
+}
+
+void SkeletonModel::PlayPose(const PoseRecord& pose, const BoneLengths& own)
+{
+    PerformPose(pose, own);
+    UpdateGeneratedModel();
+}
+
+void SkeletonModel::PoseSkeleton(const PoseRecord& pose, bool keepLengths)
+{
     ApplyActiveMeshNodes();
-    if (!normalizePoses) {
+    if (!keepLengths) {
         double lengths[kBoneCount];
         LengthsFromPose(pose, lengths);
         SetBoneLengths(lengths);
@@ -118,19 +141,8 @@ void SkeletonModel::PoseSkeleton(const PoseRecord& pose)
 
 void SkeletonModel::LengthsFromPose(const PoseRecord& pose, double lengths[kBoneCount]) const
 {
-    std::copy(DefaultBoneLengths, DefaultBoneLengths + kBoneCount, lengths);
-    bool known[kJointCount] = {};
-    Vec3d where[kJointCount];
-    for (int b = 0; b < kBoneCount; ++b) {
-        int start = BoneJointTable[b][0];
-        known[start] = true;
-        where[start] = {pose.boneOrigins[b][0], pose.boneOrigins[b][1], pose.boneOrigins[b][2]};
-    }
-    for (int b = 0; b < kBoneCount; ++b) {
-        int start = BoneJointTable[b][0], end = BoneJointTable[b][1];
-        if (known[start] && known[end])
-            lengths[b] = Length(where[end] - where[start]);
-    }
+    const BoneLengths implied = PoseBoneLengths(pose);
+    std::copy(implied.begin(), implied.end(), lengths);
 }
 
 int SkeletonModel::CapturePose(PoseRecord& pose, int makeParts)

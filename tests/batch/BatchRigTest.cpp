@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
+#include <vector>
 
 #include "BatchPrograms.h"
 #include "SampleModels.h"
 #include "ScratchFiles.h"
+#include "flexformat/FlexModelFrames.h"
 
 namespace {
 
@@ -139,4 +144,45 @@ TEST(BatchRig, UndoTakesBackTheWholeRigAndRedoDoesItAgain)
     const batchtest::ProgramResult nothing = batchtest::RunBatchProgram({"--undo"}, dir.Path());
     EXPECT_EQ(nothing.exitCode, 1);
     EXPECT_TRUE(Has(nothing.err, "--undo: Undo is not available")) << nothing.err;
+}
+
+// A character performs the animation at its own size: scaled to any height
+// (--height) and rigged, its exported frames are as tall as it is, the
+// heights of one frame across the sizes in the ratios of the sizes.
+TEST(BatchRig, ExportsACharacterAtItsOwnSize)
+{
+    if (!samplemodels::Installed())
+        GTEST_SKIP() << samplemodels::MissingReason();
+    const double heights[] = {1.8, 18, 55, 500};
+    double walk[4] = {}, idle[4] = {};
+    for (int k = 0; k < 4; ++k) {
+        ScratchDirectory dir;
+        const batchtest::ProgramResult run = batchtest::RunBatchProgram(
+            {"--startup-dir", dir.Path().string(), "--open", samplemodels::Path("MD2/sydney.md2"), "--frame",
+             "stand1", "--height", std::to_string(heights[k]), "--rig", "--export", "sized.fm", "--poses", kMocap},
+            dir.Path());
+        ASSERT_EQ(run.exitCode, 0) << heights[k] << ": " << run.err;
+        std::ifstream in(dir.Path() / "sized.fm", std::ios::binary);
+        const std::vector<std::uint8_t> image((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        FlexModelFrames model;
+        std::string reason;
+        ASSERT_TRUE(DecodeFlexModelImage(image, model, reason)) << reason;
+        for (const FlexDecodedFrame& frame : model.frames) {
+            float low = frame.positions.front().z, high = low;
+            for (const FlexVec3& p : frame.positions) {
+                low = std::min(low, p.z);
+                high = std::max(high, p.z);
+            }
+            if (frame.name == "walk5")
+                walk[k] = high - low;
+            if (frame.name == "idle3")
+                idle[k] = high - low;
+        }
+        // As tall as the model (its hair and raised hand a little above its head).
+        EXPECT_NEAR(walk[k], heights[k], 0.05 * heights[k]);
+    }
+    for (int k = 1; k < 4; ++k) {
+        EXPECT_NEAR(walk[k] / walk[0], heights[k] / heights[0], 0.01 * heights[k] / heights[0]);
+        EXPECT_NEAR(idle[k] / idle[0], heights[k] / heights[0], 0.01 * heights[k] / heights[0]);
+    }
 }

@@ -279,9 +279,11 @@ TEST_F(BodyParts, APosingMadeOnceMovesTheModelAsTheFullUpdateDoes)
             EXPECT_EQ(model->referenceSkeleton.points[p], updatedPoints.points[p]) << "step " << step << ", point " << p;
 
         // An export's frame: the same reference points, and the same vertices
-        // (x negated back) placed by the motions returned.
+        // (x negated back) placed by the motions returned. The skeleton is
+        // the pose's own size, so the export poses it as the pose stands.
         model->referenceSkeleton = rest;
-        const BoneMotions motions = model->ApplyPoseForExport(pose, posing);
+        const BoneLengths own = PoseBoneLengths(pose);
+        const BoneMotions motions = model->ApplyPoseForExport(pose, posing, own);
         for (int p = 0; p < ReferenceSkeleton::kPointCount; ++p)
             EXPECT_EQ(model->referenceSkeleton.points[p], updatedPoints.points[p]) << "step " << step << ", point " << p;
         int placed = 0;

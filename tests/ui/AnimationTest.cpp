@@ -71,7 +71,7 @@ std::vector<Vector3> GeneratedVertices(CMainFrame& frame)
     return {mesh.vertices, mesh.vertices + mesh.SafeVertexCount()};
 }
 
-// The generated model as the frame's posing leaves it for pose k of a file.
+// The generated model as the export poses it for pose k of a file.
 std::vector<Vector3> PosedBy(CMainFrame& frame, const QString& poses, int k)
 {
     PoseFileReader reader;
@@ -80,7 +80,9 @@ std::vector<Vector3> PosedBy(CMainFrame& frame, const QString& poses, int k)
         return {};
     const SkeletonModel::ShownSkeleton shown = frame.model.SaveShownSkeleton();
     frame.model.UseBuiltLengths();
-    frame.model.ApplyPose(pose);
+    BoneLengths own;
+    frame.model.GetBoneLengths(own.data());
+    frame.model.PlayPose(pose, own);
     std::vector<Vector3> posed = GeneratedVertices(frame);
     frame.model.RestoreShownSkeleton(shown);
     return posed;
