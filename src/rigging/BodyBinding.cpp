@@ -6,6 +6,8 @@
 #include <queue>
 #include <unordered_map>
 
+#include "rigging/BindRemaining.h"
+
 namespace {
 
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
@@ -51,10 +53,7 @@ bool Finite(const Vec3d& p)
 
 double SegmentDistance(const Vec3d& p, const Segment& s)
 {
-    const Vec3d ab = s.b - s.a;
-    const double span = Dot(ab, ab);
-    const double t = span > 0 ? std::clamp(Dot(p - s.a, ab) / span, 0.0, 1.0) : 0.0;
-    return Length(p - (s.a + ab * t));
+    return DistanceToSegment(p, s.a, s.b);
 }
 
 // The distance, plus how far the point lies beyond the segment's ends
